@@ -1,0 +1,60 @@
+# Kalvit: set-up, build, run and test in one command each (see README.md).
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test test-dev test-asan test-fuzz soak fuzz bench screenshots install clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build/dev/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	cmake --preset dev
+
+build: deps build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS)
+
+run: build
+	@scripts/run.sh build/dev
+
+test: deps
+	$(MAKE) test-dev test-asan test-fuzz
+
+test-dev: build
+	ctest --preset dev -j $(JOBS) -LE soak
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -L core -LE soak
+
+test-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+soak: build
+	ctest --preset dev -L soak --timeout 0
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh build/fuzz 0
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	scripts/run-bench.sh build/release
+
+screenshots: build
+	scripts/screenshots.sh build/dev screenshots
+
+install: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build --preset release -j $(JOBS)
+	cmake --install build/release
+
+clean:
+	rm -rf build
