@@ -4,7 +4,7 @@
 // Shape of every operation: classify the operands; handle NaN, infinity,
 // zero and unsupported encodings; otherwise compute the exact result (or
 // enough of it, with a sticky bit) as a 128-bit significand and pass it to
-// RoundAndPack, the one rounding routine, which applies the precision and
+// RoundSignificand, the one rounding routine, which applies the precision and
 // rounding control, the exponent range of the destination and the
 // underflow/overflow/inexact rules. Flags go through Fpu::Signal, which
 // throws for unmasked ones.
@@ -58,25 +58,22 @@ int LeadingZeros128(U128 v) {
 }
 
 // A destination format, in extended biased exponents: normal results have
-// an exponent in [minExp, maxExp]; below, results are denormal with the
-// quantum of minExp.
+// `precision` significand bits and an exponent in [minExp, maxExp]; below
+// minExp the quantum stays that of minExp, so a denormal keeps
+// precision - (minExp - exp) bits.
 struct Format {
-  int precision;     // significand bits of a normal result
+  int precision;
   int minExp;
   int maxExp;
-  int denormalBits;  // significand bits at minExp that fix the denormal quantum
 };
 constexpr int kDoubleMinExp = kBias - 1022;
 constexpr int kDoubleMaxExp = kBias + 1023;
-constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp, 53};
+constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp};
 
 // Results of add, sub, mul and div: the precision control limits the
 // significand, also of denormals (under 53 bits the denormal quantum is
-// 2^-16434), while the exponent range stays that of the extended format.
-Format ExtendedFormat(std::uint16_t controlWord) {
-  const int precision = PrecisionOf(controlWord);
-  return {precision, 1, kExpMask - 1, precision};
-}
+// 2^-16434, not 2^-16445), while the exponent range stays extended.
+Format ExtendedFormat(std::uint16_t controlWord) { return {PrecisionOf(controlWord), 1, kExpMask - 1}; }
 
 // A rounded finite result before packing. `exp` is biased; when the
 // integer bit of `sig` is clear the value is denormal: sig x 2^(minExp-kBias-63).
@@ -121,8 +118,7 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   const unsigned rounding = RoundingOf(controlWord);
   const int below = format.minExp - exp;  // > 0: tiny before rounding
   const int denormalShift = below > 0 ? below : 0;
-  int drop = 128 - format.precision;
-  if (128 - format.denormalBits + denormalShift > drop) drop = 128 - format.denormalBits + denormalShift;
+  const int drop = 128 - format.precision + denormalShift;  // low bits of m rounded off
 
   U128 keep;
   bool roundBit;

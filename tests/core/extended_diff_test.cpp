@@ -4,8 +4,9 @@
 // zeros, ties and near-ties for every rounding position) mixed with random
 // ones, under several control words.
 //
-// Cases per operation and control word: KALVIT_DIFF_CASES (default
-// 1,000,000; the soak entry sets 1,000,000,000). Sanitizer builds run a
+// Cases per operation, all control words together: KALVIT_DIFF_CASES
+// (default 4,000,000, of which 1,000,000 under each of the reading and the
+// default word; the soak entries set 1,000,000,000). Sanitizer builds run a
 // fiftieth of that. Seed: KALVIT_DIFF_SEED (default fixed).
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   return std::strtoull(text, nullptr, 10);
 }
 
-std::uint64_t CasesPerControlWord() {
-  std::uint64_t cases = EnvNumber("KALVIT_DIFF_CASES", 1000000);
+std::uint64_t CasesPerOperation() {
+  std::uint64_t cases = EnvNumber("KALVIT_DIFF_CASES", 4000000);
 #ifdef KALVIT_SANITIZED
   cases = cases / 50 + 1;
 #endif
@@ -284,15 +285,30 @@ std::string Hex(std::uint64_t v) {
   return text;
 }
 
+// A result as raw bits: an extended value, a double, an integer or a
+// comparison outcome (then `high` is 0).
+struct ResultBits {
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  friend bool operator==(const ResultBits&, const ResultBits&) = default;
+};
+
+ResultBits Of(Extended e) { return {e.significand, e.signExponent}; }
+ResultBits Of(std::uint64_t v) { return {v, 0}; }
+
+std::string Hex(ResultBits r) { return r.high != 0 ? Hex(Extended::FromBits(r.high, r.low)) : Hex(r.low); }
+
 // Tallies one operation's cases and reports the first few mismatches.
 class Tally {
  public:
   explicit Tally(const char* operation) : operation_(operation) {}
 
-  // Compares one case: the hardware's status and result text against the
-  // model's flags, result text and thrown class.
-  void Check(std::uint16_t controlWord, const std::string& operands, std::uint16_t hwStatus,
-             const std::string& hwResult, const Fpu& fpu, Thrown modelThrown, const std::string& modelResult) {
+  // Compares one case: the hardware's status and result against the
+  // model's flags, result and thrown class. `operands` describes the case
+  // (called only for a mismatch).
+  template <typename Describe>
+  void Check(std::uint16_t controlWord, std::uint16_t hwStatus, ResultBits hwResult, const Fpu& fpu,
+             Thrown modelThrown, ResultBits modelResult, Describe&& operands) {
     ++cases_;
     const Thrown expected = ExpectedThrow(hwStatus, controlWord);
     bool same;
@@ -304,9 +320,9 @@ class Tally {
     }
     if (same) return;
     if (++mismatches_ <= 12) {
-      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands << "\n  x87:   "
-                    << hwResult << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " " << NameOf(expected)
-                    << "\n  model: " << modelResult << " flags " << Hex(fpu.Flags()).substr(14) << " "
+      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands() << "\n  x87:   "
+                    << Hex(hwResult) << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " " << NameOf(expected)
+                    << "\n  model: " << Hex(modelResult) << " flags " << Hex(fpu.Flags()).substr(14) << " "
                     << NameOf(modelThrown);
     }
   }
@@ -326,36 +342,37 @@ class Tally {
 
 struct ControlWordRun {
   std::uint16_t word;
-  unsigned shareDivisor;  // runs cases / shareDivisor cases
+  unsigned eighths;  // share of the cases, in eighths of a quarter
 };
 
 // The reading and the default word in full; the other rounding and
 // precision controls and unmasked words in part.
 constexpr std::array<ControlWordRun, 12> kControlWords{{
-    {0x133F, 1},  // reading: everything masked
-    {0x1332, 1},  // default: IE, ZE, OE unmasked
-    {0x173F, 4},  // round down
-    {0x1B3F, 4},  // round up
-    {0x1F3F, 4},  // round toward zero
-    {0x123F, 4},  // 53-bit precision
-    {0x103F, 4},  // 24-bit precision
-    {0x1300, 4},  // everything unmasked
-    {0x113F, 8},  // the reserved precision control 1 (acts as 64 bits)
-    {0x1A3F, 8},  // 53 bits, round up
-    {0x1C3F, 8},  // 24 bits, toward zero
-    {0x1000, 8},  // 24 bits, everything unmasked
-}};
+    {0x133F, 8},  // reading: everything masked
+    {0x1332, 8},  // default: IE, ZE, OE unmasked
+    {0x173F, 2},  // round down
+    {0x1B3F, 2},  // round up
+    {0x1F3F, 2},  // round toward zero
+    {0x123F, 2},  // 53-bit precision
+    {0x103F, 2},  // 24-bit precision
+    {0x1300, 2},  // everything unmasked
+    {0x113F, 1},  // the reserved precision control 1 (acts as 64 bits)
+    {0x1A3F, 1},  // 53 bits, round up
+    {0x1C3F, 1},  // 24 bits, toward zero
+    {0x1000, 1},  // 24 bits, everything unmasked
+}};  // 32 eighths in all
 
 // Drives `one(rng, controlWord, tally)` over every control word.
 template <typename One>
 void RunCases(const char* operation, std::uint64_t seedSalt, One&& one) {
   if (!x87::kAvailable) GTEST_SKIP() << "no x87 unit on this CPU: nothing to compare with";
   Tally tally(operation);
-  const std::uint64_t cases = CasesPerControlWord();
+  const std::uint64_t cases = CasesPerOperation();
   const std::uint64_t seed = EnvNumber("KALVIT_DIFF_SEED", 0x4B616C766974ull);
   Rng rng(seed ^ (seedSalt * 0x9E3779B97F4A7C15ull));
   for (const ControlWordRun& run : kControlWords) {
-    for (std::uint64_t i = 0; i < cases / run.shareDivisor; ++i) one(rng, run.word, tally);
+    const std::uint64_t share = cases / 32 * run.eighths + (run.word == 0x133F ? cases % 32 : 0);
+    for (std::uint64_t i = 0; i < share; ++i) one(rng, run.word, tally);
   }
 }
 
@@ -372,7 +389,7 @@ void RunBinary(const char* operation, std::uint64_t salt, Pairing pairing, Model
     const x87::ExtendedOutcome hw = hardware(a, b, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = model(fpu, a, b); });
-    tally.Check(cw, Hex(a) + " " + Hex(b), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(a) + " " + Hex(b); });
   });
 }
 
@@ -396,7 +413,7 @@ TEST(ExtendedDiff, RoundToInteger) {
     const x87::ExtendedOutcome hw = x87::RoundToInteger(a, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.RoundToInteger(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(a); });
   });
 }
 
@@ -407,7 +424,7 @@ TEST(ExtendedDiff, ToDouble) {
     const x87::DoubleOutcome hw = x87::ToDouble(a, cw);
     double result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.ToDouble(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(hw.bits), fpu, thrown, Hex(BitsOfDouble(result)));
+    tally.Check(cw, hw.status, Of(hw.bits), fpu, thrown, Of(BitsOfDouble(result)), [&] { return Hex(a); });
   });
 }
 
@@ -418,8 +435,8 @@ TEST(ExtendedDiff, ToInt64) {
     const x87::Int64Outcome hw = x87::ToInt64(a, cw);
     std::int64_t result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.ToInt64(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(static_cast<std::uint64_t>(hw.value)), fpu, thrown,
-                Hex(static_cast<std::uint64_t>(result)));
+    tally.Check(cw, hw.status, Of(static_cast<std::uint64_t>(hw.value)), fpu, thrown,
+                Of(static_cast<std::uint64_t>(result)), [&] { return Hex(a); });
   });
 }
 
@@ -430,7 +447,7 @@ TEST(ExtendedDiff, FromDouble) {
     const x87::ExtendedOutcome hw = x87::FromDouble(bits, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.FromDouble(DoubleFromBits(bits)); });
-    tally.Check(cw, Hex(bits), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(bits); });
   });
 }
 
@@ -441,7 +458,8 @@ TEST(ExtendedDiff, FromInt64) {
     const x87::ExtendedOutcome hw = x87::FromInt64(v, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.FromInt64(v); });
-    tally.Check(cw, Hex(static_cast<std::uint64_t>(v)), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result),
+                [&] { return Hex(static_cast<std::uint64_t>(v)); });
   });
 }
 
@@ -453,8 +471,8 @@ TEST(ExtendedDiff, Compare) {
     const x87::CompareOutcome hw = x87::Compare(a, b, cw);
     int result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.Compare(a, b); });
-    tally.Check(cw, Hex(a) + " " + Hex(b), hw.status, std::to_string(hw.order), fpu, thrown,
-                std::to_string(result));
+    tally.Check(cw, hw.status, Of(static_cast<std::uint64_t>(hw.order + 1)), fpu, thrown,
+                Of(static_cast<std::uint64_t>(result + 1)), [&] { return Hex(a) + " " + Hex(b); });
   });
 }
 
