@@ -310,6 +310,7 @@ class Tally {
   void Check(std::uint16_t controlWord, std::uint16_t hwStatus, ResultBits hwResult, const Fpu& fpu,
              Thrown modelThrown, ResultBits modelResult, Describe&& operands) {
     ++cases_;
+    for (unsigned bit = 0; bit < 6; ++bit) flagCounts_[bit] += (hwStatus >> bit) & 1u;
     const Thrown expected = ExpectedThrow(hwStatus, controlWord);
     bool same;
     if (expected != Thrown::kNone) {
@@ -330,6 +331,9 @@ class Tally {
   ~Tally() {
     std::printf("%-15s %12" PRIu64 " cases, %10" PRIu64 " with an unmasked exception, %" PRIu64 " mismatches\n",
                 operation_, cases_, thrown_, mismatches_);
+    std::printf("%-15s flags raised by the x87: IE %" PRIu64 ", DE %" PRIu64 ", ZE %" PRIu64 ", OE %" PRIu64
+                ", UE %" PRIu64 ", PE %" PRIu64 "\n",
+                "", flagCounts_[0], flagCounts_[1], flagCounts_[2], flagCounts_[3], flagCounts_[4], flagCounts_[5]);
     EXPECT_EQ(mismatches_, 0u) << operation_;
   }
 
@@ -338,6 +342,7 @@ class Tally {
   std::uint64_t cases_ = 0;
   std::uint64_t thrown_ = 0;
   std::uint64_t mismatches_ = 0;
+  std::array<std::uint64_t, 6> flagCounts_{};
 };
 
 struct ControlWordRun {
