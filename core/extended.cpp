@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "core/errors.h"
 
@@ -150,8 +151,7 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   }
   if (resultExp > format.maxExp) {
     flags = kFlagOverflow | kFlagInexact;
-    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) ||
-                            (rounding == kUp && !negative);
+    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) || (rounding == kUp && !negative);
     if (toInfinity) return {kIntegerBit, format.maxExp + 1, flags};
     return {~std::uint64_t{0} << (64 - format.precision), format.maxExp, flags};
   }
@@ -160,8 +160,8 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
 
 // The common case inline: 64 bits kept, to nearest, a normal result.
 inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
-  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp &&
-      exp < format.maxExp) [[likely]] {
+  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp && exp < format.maxExp)
+      [[likely]] {
     auto keep = static_cast<std::uint64_t>(m >> 64);
     const auto tail = static_cast<std::uint64_t>(m);
     const std::uint64_t half = 1ull << 63;
@@ -249,8 +249,7 @@ struct Outcome {
 // significand as it stands (so a quiet NaN beats a signalling one),
 // quietened; on equal significands the positive one.
 Outcome PropagateNaN(Extended a, const Operand& oa, Extended b, const Operand& ob) {
-  const std::uint8_t flags =
-      (oa.kind == Kind::kSignalingNaN || ob.kind == Kind::kSignalingNaN) ? kFlagInvalid : 0;
+  const std::uint8_t flags = (oa.kind == Kind::kSignalingNaN || ob.kind == Kind::kSignalingNaN) ? kFlagInvalid : 0;
   if (!IsNaN(ob)) return {Quiet(a), flags};
   if (!IsNaN(oa)) return {Quiet(b), flags};
   const std::uint64_t sa = a.significand;
@@ -260,14 +259,12 @@ Outcome PropagateNaN(Extended a, const Operand& oa, Extended b, const Operand& o
   return {Quiet(a.IsNegative() ? b : a), flags};
 }
 
-std::uint8_t DenormalFlag(const Operand& a, const Operand& b) {
-  return (a.denormal || b.denormal) ? kFlagDenormal : 0;
-}
+std::uint8_t DenormalFlag(const Operand& a, const Operand& b) { return (a.denormal || b.denormal) ? kFlagDenormal : 0; }
 
 // Exact sum of two finite nonzero operands, rounded. `bNegative` is the
 // sign b takes in the sum (flipped for subtraction).
 inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
-                  bool bNegative, std::uint16_t controlWord) {
+                         bool bNegative, std::uint16_t controlWord) {
   // Order by magnitude: a is the larger.
   if (eb > ea || (eb == ea && sb > sa)) {
     std::swap(ea, eb);
@@ -290,21 +287,17 @@ inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegativ
     return {0, 0, 0};
   }
   const int shift = LeadingZeros128(sum);
-  return RoundSignificand(negative, ea + 1 - shift, sum << shift,
-                          ExtendedFormat(controlWord), controlWord);
+  return RoundSignificand(negative, ea + 1 - shift, sum << shift, ExtendedFormat(controlWord), controlWord);
 }
 
-inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
-                  std::uint16_t controlWord) {
+inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
   const U128 product = U128{sa} * sb;  // in [2^126, 2^128)
   const int top = static_cast<int>(product >> 127);
   const U128 m = product << (1 - top);
-  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord),
-                          controlWord);
+  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
 }
 
-inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
-                  std::uint16_t controlWord) {
+inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
   const U128 dividend = U128{sa} << 64;
   const U128 quotient = dividend / sb;  // 64 or 65 bits
   auto remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
@@ -313,8 +306,7 @@ inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::u
   if (extraBit) remainder = remainder - (sb - remainder);
   const U128 q = (quotient << 2) | (U128{extraBit} << 1) | (remainder != 0 ? 1u : 0u);
   const int shift = LeadingZeros128(q);
-  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift,
-                          ExtendedFormat(controlWord), controlWord);
+  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift, ExtendedFormat(controlWord), controlWord);
 }
 
 // Integral rounding of a finite operand (FRNDINT, FIST): the magnitude as
@@ -365,12 +357,12 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
 inline void Fpu::Signal(std::uint8_t raised) {
   flags_ = static_cast<std::uint8_t>(flags_ | raised);
   const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
-  if (unmasked != 0) [[unlikely]] ThrowUnmasked(*this, unmasked);
+  if (unmasked != 0) [[unlikely]]
+    ThrowUnmasked(*this, unmasked);
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord,
-                         std::uint8_t& flags) {
+static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -443,8 +435,8 @@ Extended Fpu::Sub(Extended a, Extended b) {
 Extended Fpu::Mul(Extended a, Extended b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r = MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
-                                controlWord_);
+    const Rounded r =
+        MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
@@ -482,8 +474,8 @@ Extended Fpu::Mul(Extended a, Extended b) {
 Extended Fpu::Div(Extended a, Extended b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r = DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
-                                controlWord_);
+    const Rounded r =
+        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
@@ -566,8 +558,8 @@ Extended Fpu::FromDouble(double v) {
   const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
   if (exp == 0x7FF) {
     if (fraction == 0) return Infinity(negative);
-    const Extended nan = Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF),
-                                            kIntegerBit | (fraction << 11));
+    const Extended nan =
+        Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit | (fraction << 11));
     if ((nan.significand & kQuietBit) == 0) Signal(kFlagInvalid);
     return Quiet(nan);
   }
@@ -601,8 +593,7 @@ double Fpu::ToDouble(Extended a) {
       bits = sign;
       break;
     case Kind::kFinite: {
-      const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64,
-                                         kDoubleFormat, controlWord_);
+      const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, kDoubleFormat, controlWord_);
       Signal(r.flags);  // a denormal source raises no DE here
       bits = PackDouble(oa.negative, r);
       break;

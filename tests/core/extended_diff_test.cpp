@@ -117,13 +117,13 @@ std::uint64_t SignificandPattern(Rng& rng) {
 // Biased exponents with weight on the boundaries.
 int ExponentPattern(Rng& rng) {
   const unsigned pick = rng.Below(100);
-  if (pick < 8) return 0;                                            // denormal / zero
-  if (pick < 12) return rng.Between(1, 3);                           // smallest normals
-  if (pick < 40) return kBias + rng.Between(-70, 70);                // around 1
-  if (pick < 46) return kDoubleMinExp + rng.Between(-66, 3);         // double's low edge
-  if (pick < 50) return kDoubleMaxExp + rng.Between(-3, 2);          // double's high edge
-  if (pick < 55) return 0x7FFE - rng.Between(0, 3);                  // near overflow
-  if (pick < 60) return 0x7FFF;                                      // inf / NaN
+  if (pick < 8) return 0;                                     // denormal / zero
+  if (pick < 12) return rng.Between(1, 3);                    // smallest normals
+  if (pick < 40) return kBias + rng.Between(-70, 70);         // around 1
+  if (pick < 46) return kDoubleMinExp + rng.Between(-66, 3);  // double's low edge
+  if (pick < 50) return kDoubleMaxExp + rng.Between(-3, 2);   // double's high edge
+  if (pick < 55) return 0x7FFE - rng.Between(0, 3);           // near overflow
+  if (pick < 60) return 0x7FFF;                               // inf / NaN
   return rng.Between(0, 0x7FFF);
 }
 
@@ -132,17 +132,23 @@ Extended MakeWithExponent(Rng& rng, int exp) {
   std::uint64_t sig = SignificandPattern(rng);
   if (exp == 0) {
     const unsigned pick = rng.Below(16);
-    if (pick < 3) sig = 0;                                       // zero
-    else if (pick == 3) sig |= 1ull << 63;                        // pseudo-denormal
-    else sig = (sig | 1ull << 63) >> rng.Between(1, 63);          // denormal
+    if (pick < 3)
+      sig = 0;  // zero
+    else if (pick == 3)
+      sig |= 1ull << 63;  // pseudo-denormal
+    else
+      sig = (sig | 1ull << 63) >> rng.Between(1, 63);  // denormal
   } else if (exp == 0x7FFF) {
     const unsigned pick = rng.Below(16);
-    if (pick < 6) sig = 1ull << 63;                               // infinity
-    else if (pick == 6) sig &= ~(1ull << 63);                     // pseudo-infinity / pseudo-NaN
-    else sig |= 1ull << 63;                                       // NaN (either kind)
+    if (pick < 6)
+      sig = 1ull << 63;  // infinity
+    else if (pick == 6)
+      sig &= ~(1ull << 63);  // pseudo-infinity / pseudo-NaN
+    else
+      sig |= 1ull << 63;  // NaN (either kind)
   } else {
     sig |= 1ull << 63;
-    if (rng.OneIn(512)) sig &= ~(1ull << 63);                     // unnormal
+    if (rng.OneIn(512)) sig &= ~(1ull << 63);  // unnormal
   }
   return Extended::FromBits(static_cast<std::uint16_t>(sign | exp), sig);
 }
@@ -208,11 +214,16 @@ std::uint64_t BitsOfDouble(double d) {
 std::uint64_t MakeDoubleBits(Rng& rng) {
   std::uint64_t exp;
   const unsigned pick = rng.Below(10);
-  if (pick < 3) exp = 0;
-  else if (pick < 4) exp = 0x7FF;
-  else if (pick < 5) exp = static_cast<std::uint64_t>(rng.Between(1, 2));
-  else if (pick < 6) exp = static_cast<std::uint64_t>(rng.Between(0x7FD, 0x7FE));
-  else exp = rng.Below(0x800);
+  if (pick < 3)
+    exp = 0;
+  else if (pick < 4)
+    exp = 0x7FF;
+  else if (pick < 5)
+    exp = static_cast<std::uint64_t>(rng.Between(1, 2));
+  else if (pick < 6)
+    exp = static_cast<std::uint64_t>(rng.Between(0x7FD, 0x7FE));
+  else
+    exp = rng.Below(0x800);
   std::uint64_t fraction = SignificandPattern(rng) >> 12;
   if (rng.OneIn(16)) fraction = 0;
   return (rng.Next() & (1ull << 63)) | (exp << 52) | fraction;
@@ -307,8 +318,8 @@ class Tally {
   // model's flags, result and thrown class. `operands` describes the case
   // (called only for a mismatch).
   template <typename Describe>
-  void Check(std::uint16_t controlWord, std::uint16_t hwStatus, ResultBits hwResult, const Fpu& fpu,
-             Thrown modelThrown, ResultBits modelResult, Describe&& operands) {
+  void Check(std::uint16_t controlWord, std::uint16_t hwStatus, ResultBits hwResult, const Fpu& fpu, Thrown modelThrown,
+             ResultBits modelResult, Describe&& operands) {
     ++cases_;
     for (unsigned bit = 0; bit < 6; ++bit) flagCounts_[bit] += (hwStatus >> bit) & 1u;
     const Thrown expected = ExpectedThrow(hwStatus, controlWord);
@@ -321,10 +332,10 @@ class Tally {
     }
     if (same) return;
     if (++mismatches_ <= 12) {
-      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands() << "\n  x87:   "
-                    << Hex(hwResult) << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " " << NameOf(expected)
-                    << "\n  model: " << Hex(modelResult) << " flags " << Hex(fpu.Flags()).substr(14) << " "
-                    << NameOf(modelThrown);
+      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands()
+                    << "\n  x87:   " << Hex(hwResult) << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " "
+                    << NameOf(expected) << "\n  model: " << Hex(modelResult) << " flags " << Hex(fpu.Flags()).substr(14)
+                    << " " << NameOf(modelThrown);
     }
   }
 
@@ -365,7 +376,7 @@ constexpr std::array<ControlWordRun, 12> kControlWords{{
     {0x1A3F, 1},  // 53 bits, round up
     {0x1C3F, 1},  // 24 bits, toward zero
     {0x1000, 1},  // 24 bits, everything unmasked
-}};  // 32 eighths in all
+}};               // 32 eighths in all
 
 // Drives `one(rng, controlWord, tally)` over every control word.
 template <typename One>
@@ -399,16 +410,20 @@ void RunBinary(const char* operation, std::uint64_t salt, Pairing pairing, Model
 }
 
 TEST(ExtendedDiff, Add) {
-  RunBinary("Add", 1, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Add(a, b); }, &x87::Add);
+  RunBinary(
+      "Add", 1, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Add(a, b); }, &x87::Add);
 }
 TEST(ExtendedDiff, Sub) {
-  RunBinary("Sub", 2, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Sub(a, b); }, &x87::Sub);
+  RunBinary(
+      "Sub", 2, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Sub(a, b); }, &x87::Sub);
 }
 TEST(ExtendedDiff, Mul) {
-  RunBinary("Mul", 3, Pairing::kProduct, [](Fpu& fpu, Extended a, Extended b) { return fpu.Mul(a, b); }, &x87::Mul);
+  RunBinary(
+      "Mul", 3, Pairing::kProduct, [](Fpu& fpu, Extended a, Extended b) { return fpu.Mul(a, b); }, &x87::Mul);
 }
 TEST(ExtendedDiff, Div) {
-  RunBinary("Div", 4, Pairing::kQuotient, [](Fpu& fpu, Extended a, Extended b) { return fpu.Div(a, b); }, &x87::Div);
+  RunBinary(
+      "Div", 4, Pairing::kQuotient, [](Fpu& fpu, Extended a, Extended b) { return fpu.Div(a, b); }, &x87::Div);
 }
 
 TEST(ExtendedDiff, RoundToInteger) {
