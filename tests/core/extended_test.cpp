@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -581,6 +582,40 @@ TEST(ExtendedSticky, ReinitialiseClearsFlagsAndRestoresTheDefaultWord) {
   EXPECT_EQ(fpu.Flags(), 0);
   EXPECT_EQ(fpu.ControlWord(), kDefaultControlWord);
 }
+
+// Speed: reading a million-digit text costs two million unit operations
+// (A := A x 10 + digit); that must stay well under 0.1 s. Checked in
+// optimised builds without sanitizers; the best of three runs counts.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVIT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVIT_SANITIZED 1
+#endif
+#endif
+#if defined(NDEBUG) && !defined(KALVIT_SANITIZED)
+TEST(ExtendedSpeed, MillionDigitAccumulationTakesWellUnderATenthOfASecond) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    Fpu fpu;
+    fpu.SetControlWord(kAllMasked);
+    const Extended ten = fpu.FromInt64(10);
+    Extended digits[10];
+    for (int d = 0; d < 10; ++d) digits[d] = fpu.FromInt64(d);
+    Extended a = kZero;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000000; ++i) {
+      if (i % 4000 == 0) a = kZero;  // stay finite: the normal-operand path
+      a = fpu.Add(fpu.Mul(a, ten), digits[(i * 7 + 3) % 10]);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.BiasedExponent(), 0x73E5);  // 4000 digits from a 3: about 3 x 10^3999 = 2^13286
+    if (took.count() < best) best = took.count();
+  }
+  std::printf("two million Mul/Add: %.1f ms\n", best * 1000);
+  EXPECT_LT(best, 0.1);
+}
+#endif
 
 }  // namespace
 }  // namespace kalvit
