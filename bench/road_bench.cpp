@@ -30,12 +30,16 @@ void SoftwareRoad(benchmark::State& state, const char* text) {
 }
 
 #ifdef KALVIT_BENCH_X87
+// The unit runs under the default control word throughout, as in the
+// program; only reading switches words, as its steps say.
 void HardwareRoad(benchmark::State& state, const char* text) {
+  const std::uint16_t saved = kalvit::hwref::EnterDefaultUnit();
   for (auto _ : state) {
     kalvit::hwref::RoadOutcome target =
-        kalvit::hwref::ConvertText(kalvit::Direction::CelsiusToFahrenheit, text, '.');
+        kalvit::hwref::ConvertTextInDefaultUnit(kalvit::Direction::CelsiusToFahrenheit, text, '.');
     benchmark::DoNotOptimize(target);
   }
+  kalvit::hwref::LeaveDefaultUnit(saved);
 }
 #endif
 

@@ -446,31 +446,42 @@ DoubleOutcome ToCelsius(double fahrenheit) {
 }
 
 RoadOutcome ConvertText(Direction direction, std::string_view source, char separator) {
-  RoadOutcome outcome;
-  if (source.empty()) return outcome;
+  if (source.empty()) return RoadOutcome{};
+  const std::uint16_t callerWord = EnterDefaultUnit();
+  RoadOutcome outcome = ConvertTextInDefaultUnit(direction, source, separator);
+  LeaveDefaultUnit(callerWord);
+  return outcome;
+}
+
+std::uint16_t EnterDefaultUnit() {
   const std::uint16_t callerWord = ControlWord();
   Reinitialise(kDefaultWord);
+  return callerWord;
+}
 
+void LeaveDefaultUnit(std::uint16_t callerWord) { Reinitialise(callerWord); }
+
+RoadOutcome ConvertTextInDefaultUnit(Direction direction, std::string_view source, char separator) {
+  RoadOutcome outcome;
+  if (source.empty()) return outcome;
   const ReadOutcome read = NumberFromText(source, separator);
   if (!read.accepted) {
     outcome.error = ErrorClass::kConvertError;
     outcome.text = read.message;
-  } else {
-    const DoubleOutcome argument = Narrow(read.value);
-    DoubleOutcome result = argument;
-    if (argument.error == ErrorClass::kNone) {
-      result = direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(argument.value)
-                                                           : ToCelsius(argument.value);
-    }
-    if (result.error != ErrorClass::kNone) {
-      outcome.error = result.error;
-      outcome.text = MessageOf(result.error);
-    } else {
-      outcome.converted = true;
-      outcome.text = NumberToText(result.value, separator);
-    }
+    return outcome;
   }
-  Reinitialise(callerWord);
+  DoubleOutcome result = Narrow(read.value);
+  if (result.error == ErrorClass::kNone) {
+    result = direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(result.value)
+                                                         : ToCelsius(result.value);
+  }
+  if (result.error != ErrorClass::kNone) {
+    outcome.error = result.error;
+    outcome.text = MessageOf(result.error);
+  } else {
+    outcome.converted = true;
+    outcome.text = NumberToText(result.value, separator);
+  }
   return outcome;
 }
 

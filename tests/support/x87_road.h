@@ -92,4 +92,16 @@ struct RoadOutcome {
 // caller's control word is restored afterwards.
 RoadOutcome ConvertText(Direction direction, std::string_view source, char separator);
 
+// The same road as the program runs it: the default control word is already
+// in force (loaded once at start, and again by the road after a hardware
+// error), so nothing is saved or reinitialised per call. For timing loops:
+//   const auto saved = EnterDefaultUnit();
+//   ... ConvertTextInDefaultUnit(...) ...
+//   LeaveDefaultUnit(saved);
+RoadOutcome ConvertTextInDefaultUnit(Direction direction, std::string_view source, char separator);
+// FNINIT and the default control word; returns the caller's control word.
+std::uint16_t EnterDefaultUnit();
+// FNINIT and the caller's control word again.
+void LeaveDefaultUnit(std::uint16_t callerWord);
+
 }  // namespace kalvit::hwref
