@@ -163,7 +163,7 @@ TEST(NumberFromText, FourThousandNineHundredThirtyThreeNinesAreQuotedInFull) {
     NumberFromText(fpu, nines, '.');
     FAIL() << "accepted 4933 nines";
   } catch (const EConvertError& error) {
-    ASSERT_EQ(error.Message().size(), nines.size() + 40);
+    ASSERT_EQ(error.Message().size(), nines.size() + 38);  // two quotes and 36 characters of words
     EXPECT_EQ(error.Message(), "'" + nines + "' is not a valid floating point value");
   }
 }
@@ -250,7 +250,7 @@ TEST(NumberFromText, TenMegabyteDigitTextIsRejectedQuickly) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("10 MB digit text rejected in %.3f s\n", seconds);
-  EXPECT_EQ(messageSize, digits.size() + 40);
+  EXPECT_EQ(messageSize, digits.size() + 38);
   EXPECT_LT(seconds, 5.0);
 }
 

@@ -53,7 +53,7 @@ Extended Nearest(const BigInteger& value) {
   int length = value.BitLength();
   const int low = length - 64;  // index of the lowest kept bit
   std::uint64_t top = 0;
-  for (int i = 0; i < 64; ++i) top = (top << 1) | (value.Bit(low + i) ? 1u : 0u);
+  for (int i = 63; i >= 0; --i) top = (top << 1) | (value.Bit(low + i) ? 1u : 0u);
   const bool half = value.Bit(low - 1);
   const bool sticky = value.AnyBitBelow(low - 1);
   if (half && (sticky || (top & 1u) != 0)) {
