@@ -94,7 +94,8 @@ std::string Describe(const Outcome& o) {
 // ---- text generator ------------------------------------------------------
 
 // Deterministic: mt19937_64 output is fixed by the standard; the helpers below
-// use plain modulo so no library distribution enters.
+// use plain modulo so no library distribution enters, and no expression draws
+// twice (operand order would differ between compilers).
 class TextGenerator {
  public:
   explicit TextGenerator(std::uint64_t seed) : rng_(seed) {}
@@ -126,7 +127,10 @@ class TextGenerator {
     if (pick < 650) return PrintedDouble();
     if (pick < 700) return Subnormal();
     if (pick < 780) return TieAtSixteenth();
-    if (pick < 830) return Sign() + Junk();
+    if (pick < 830) {
+      std::string sign = Sign();  // sequenced: each call draws from the generator
+      return sign + Junk();
+    }
     if (pick < 900) return TypicalTemperature();
     if (pick < 997) return Weighted();
     return Huge();
@@ -225,7 +229,8 @@ class TextGenerator {
     const std::uint64_t bits = Next() >> (12 + Below(52));
     std::memcpy(&value, &bits, sizeof value);
     if (Chance(10)) {  // about half the smallest subnormal: narrows to 0 or to it
-      return Sign() + "2" + std::string(1, separator_) + "4703282292062327" + Digits(Below(4)) + "e-324";
+      std::string text = Sign() + "2" + separator_ + "4703282292062327";
+      return text + Digits(Below(4)) + "e-324";
     }
     return Printed(value, static_cast<int>(Below(20)) + 1);
   }
@@ -303,7 +308,10 @@ class TextGenerator {
       case 2: return "1" + std::string(4931 + Below(3), '0');
       case 3: return std::string("0") + separator_ + std::string(5000, '9');
       case 4: return std::string("0") + separator_ + std::string(6000, '0') + "1";
-      default: return Digits(Below(100) + 4900, true) + "e-" + std::to_string(Below(100) + 4900);
+      default: {
+        std::string text = Digits(Below(100) + 4900, true) + "e-";
+        return text + std::to_string(Below(100) + 4900);
+      }
     }
   }
 
