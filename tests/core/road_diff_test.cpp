@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include "core/errors.h"
 #include "core/extended.h"
 #include "core/number_text.h"
+#include "tests/support/x87.h"
 #include "tests/support/x87_road.h"
 
 namespace kalvit {
@@ -473,11 +475,62 @@ TEST(X87Reference, PowerTableHoldsNearestValues) {
   EXPECT_EQ(hwref::Units(19), 1e19L);
 }
 
+// The road's narrowing (one FST m64 under the default word, FNINIT after an
+// unmasked exception) against the one-instruction access, on the edges of the
+// double range and on random extended values.
+TEST(X87Reference, NarrowingAgreesWithOneInstructionAccess) {
+  SKIP_WITHOUT_X87();
+#ifdef KALVIT_HAVE_X87
+  std::vector<Extended> values = {
+      {0xFFFFFFFFFFFFF7FFu, 16383 + 1023},  // just below 2^1024 - 2^970: the largest double
+      {0xFFFFFFFFFFFFF800u, 16383 + 1023},  // 2^1024 - 2^970, the midpoint: overflows
+      {0xFFFFFFFFFFFFF800u, 0x8000 | (16383 + 1023)},
+      {0x8000000000000000u, 16383 + 1024},  // 2^1024
+      {0x8000000000000000u, 16383 - 1075},  // half the smallest subnormal: ties to zero
+      {0x8000000000000001u, 16383 - 1075},  // just above half: the smallest subnormal
+      {0xC000000000000000u, 16383 - 1075},  // 1.5 x half
+      {0xFFFFFFFFFFFFFFFFu, 16383 - 1023},  // rounds up to the smallest normal
+      {0x8000000000000000u, 0x7FFF},        // infinity
+      {0, 0},
+  };
+  std::mt19937_64 rng(0x6E6172726F77ull);
+  for (int i = 0; i < 20000; ++i) {
+    const auto exponent = static_cast<std::uint16_t>(16383 - 1100 + static_cast<int>(rng() % 2200));
+    const std::uint64_t significand = rng() | (std::uint64_t{1} << 63);
+    values.push_back({significand, static_cast<std::uint16_t>(exponent | (rng() & 0x8000))});
+  }
+  std::vector<hwref::DoubleOutcome> narrowed;
+  const std::uint16_t saved = hwref::EnterDefaultUnit();  // the road's control word
+  for (const Extended& v : values)
+    narrowed.push_back(hwref::Narrow(hwref::FromBits({v.significand, v.signExponent})));
+  hwref::LeaveDefaultUnit(saved);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Extended& v = values[i];
+    const hwref::DoubleOutcome& road = narrowed[i];
+    const x87::DoubleOutcome single = x87::ToDouble(v, kDefaultControlWord);
+    const bool unmasked = (single.status & x87::kStatusErrorSummary) != 0;
+    SCOPED_TRACE(::testing::Message() << std::hex << v.signExponent << ":" << v.significand);
+    if (unmasked) {
+      EXPECT_EQ(road.error, hwref::ErrorClass::kOverflow);
+    } else {
+      EXPECT_EQ(road.error, hwref::ErrorClass::kNone);
+      EXPECT_EQ(std::memcmp(&road.value, &single.bits, sizeof road.value), 0);
+    }
+  }
+#endif
+}
+
 // ---- the differential runs -----------------------------------------------
+
+// Texts per run: KALVIT_ROAD_TEXTS, else `fallback` (the soak entry sets more).
+std::size_t TextCount(std::size_t fallback) {
+  const char* text = std::getenv("KALVIT_ROAD_TEXTS");
+  return text != nullptr ? static_cast<std::size_t>(std::strtoull(text, nullptr, 10)) : fallback;
+}
 
 TEST(RoadDifferential, SoftwareRoadMatchesTheX87Unit) {
   SKIP_WITHOUT_X87();
-  constexpr std::size_t kTexts = 1'000'000;
+  const std::size_t kTexts = TextCount(1'000'000);
   TextGenerator generator(0x4B616C766974ull);  // fixed seed
   std::map<std::string, std::size_t> counts;
   std::size_t mismatches = 0;
@@ -505,7 +558,7 @@ TEST(RoadDifferential, SoftwareRoadMatchesTheX87Unit) {
 
 TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
   SKIP_WITHOUT_X87();
-  constexpr std::size_t kTexts = 400'000;
+  const std::size_t kTexts = TextCount(400'000);
   TextGenerator generator(0x6E756D626572ull);  // fixed seed
   std::size_t accepted = 0;
   std::size_t mismatches = 0;
