@@ -17,20 +17,21 @@
 #include "core/errors.h"
 #include "core/extended.h"
 #include "core/number_text.h"
-#include "tests/support/x87.h"
+#include "tests/support/x87.h"  // KALVIT_HAVE_X87 on x86 and x86-64
+#ifdef KALVIT_HAVE_X87
 #include "tests/support/x87_road.h"
+#endif
 
 namespace kalvit {
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-constexpr bool kHasX87 = true;
-#else
-constexpr bool kHasX87 = false;
-#endif
+#ifndef KALVIT_HAVE_X87
 
-#define SKIP_WITHOUT_X87() \
-  if (!kHasX87) GTEST_SKIP() << "no x87 unit on this CPU: hardware comparison skipped"
+TEST(RoadDifferential, NeedsTheX87Unit) {
+  GTEST_SKIP() << "no x87 unit on this CPU: the hardware comparison is skipped";
+}
+
+#else
 
 // ---- the product's road as an outcome value ------------------------------
 
@@ -350,7 +351,6 @@ constexpr Direction kCtoF = Direction::CelsiusToFahrenheit;
 constexpr Direction kFtoC = Direction::FahrenheitToCelsius;
 
 TEST(X87Reference, ReproducesTheListedConversions) {
-  SKIP_WITHOUT_X87();
   const RoadRow rows[] = {
       {kCtoF, "37", "98.6"},
       {kCtoF, "100", "212"},
@@ -421,7 +421,6 @@ TEST(X87Reference, ReproducesTheListedConversions) {
 }
 
 TEST(X87Reference, ReproducesTheListedLongTextsAndSeparators) {
-  SKIP_WITHOUT_X87();
   const std::string nines4932(4932, '9');
   const std::string nines4933(4933, '9');
   EXPECT_EQ(hwref::ConvertText(kCtoF, nines4932, '.').text, "Floating point overflow");
@@ -436,7 +435,6 @@ TEST(X87Reference, ReproducesTheListedLongTextsAndSeparators) {
 }
 
 TEST(X87Reference, WritesTheListedNumbers) {
-  SKIP_WITHOUT_X87();
   struct Row {
     long double value;
     const char* text;
@@ -465,7 +463,6 @@ TEST(X87Reference, WritesTheListedNumbers) {
 }
 
 TEST(X87Reference, PowerTableHoldsNearestValues) {
-  SKIP_WITHOUT_X87();
   // 10^27 is the last exact unit; 10^28 = 0x204FCE5E3E25026110000000 rounds
   // to 0x813F3978F8940984 x 2^30 (dropped bits 0x10000000 of 2^30: below half).
   EXPECT_EQ(hwref::BitsOf(hwref::Units(27)), (hwref::ExtendedBits{0xCECB8F27F4200F3Au, 16383 + 89}));
@@ -479,8 +476,6 @@ TEST(X87Reference, PowerTableHoldsNearestValues) {
 // unmasked exception) against the one-instruction access, on the edges of the
 // double range and on random extended values.
 TEST(X87Reference, NarrowingAgreesWithOneInstructionAccess) {
-  SKIP_WITHOUT_X87();
-#ifdef KALVIT_HAVE_X87
   std::vector<Extended> values = {
       {0xFFFFFFFFFFFFF7FFu, 16383 + 1023},  // just below 2^1024 - 2^970: the largest double
       {0xFFFFFFFFFFFFF800u, 16383 + 1023},  // 2^1024 - 2^970, the midpoint: overflows
@@ -517,7 +512,6 @@ TEST(X87Reference, NarrowingAgreesWithOneInstructionAccess) {
       EXPECT_EQ(std::memcmp(&road.value, &single.bits, sizeof road.value), 0);
     }
   }
-#endif
 }
 
 // ---- the differential runs -----------------------------------------------
@@ -529,7 +523,6 @@ std::size_t TextCount(std::size_t fallback) {
 }
 
 TEST(RoadDifferential, SoftwareRoadMatchesTheX87Unit) {
-  SKIP_WITHOUT_X87();
   const std::size_t kTexts = TextCount(1'000'000);
   TextGenerator generator(0x4B616C766974ull);  // fixed seed
   std::map<std::string, std::size_t> counts;
@@ -557,7 +550,6 @@ TEST(RoadDifferential, SoftwareRoadMatchesTheX87Unit) {
 }
 
 TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
-  SKIP_WITHOUT_X87();
   const std::size_t kTexts = TextCount(400'000);
   TextGenerator generator(0x6E756D626572ull);  // fixed seed
   std::size_t accepted = 0;
@@ -600,6 +592,8 @@ TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
               kTexts, accepted, kTexts - accepted, mismatches);
   EXPECT_EQ(mismatches, 0u);
 }
+
+#endif  // KALVIT_HAVE_X87
 
 }  // namespace
 }  // namespace kalvit
