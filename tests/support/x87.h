@@ -10,8 +10,8 @@
 // flags cleared with non-waiting instructions (FNSTSW, FNCLEX) before the
 // next waiting one. When the control word unmasks an exception that the
 // instruction raises, `status` has bit 7 (ES) set and the value is what the
-// unit left behind (memory destinations are not written: the value is then
-// the zero it was initialised with). Compare results under such a word with
+// unit left behind, or a NaN when nothing was left (memory destinations are
+// not written: the value is then the zero it was initialised with). Compare results under such a word with
 // the model's thrown error, not with the value.
 //
 // Available only on x86 and x86-64: KALVIT_HAVE_X87 is defined there and
@@ -81,6 +81,11 @@ struct SavedState {
   unsigned char bytes[108];
 };
 
+// Loaded before storing a register result: if an unmasked exception left
+// the stack short (a trapped load pushes nothing), the store of the empty
+// register then yields a NaN instead of a trap.
+inline constexpr std::uint16_t kAllMasked = 0x037F;
+
 // st0 = a, st1 = b; `OP` computes st0 := st0 op st1 (AT&T operand order).
 #define KALVIT_X87_BINARY(OP)                                                    \
   do {                                                                           \
@@ -92,10 +97,11 @@ struct SavedState {
         "fldt %[a]\n\t" OP " %%st(1), %%st\n\t"                                  \
         "fnstsw %[sw]\n\t"                                                       \
         "fnclex\n\t"                                                             \
+        "fldcw %[masked]\n\t"                                                    \
         "fstpt %[out]\n\t"                                                       \
         "frstor %[env]"                                                          \
         : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)           \
-        : [cw] "m"(controlWord), [a] "m"(a), [b] "m"(b)                          \
+        : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a), [b] "m"(b)                          \
         : "memory");                                                             \
   } while (0)
 
@@ -142,10 +148,11 @@ inline ExtendedOutcome RoundToInteger(Extended a, std::uint16_t controlWord) {
       "frndint\n\t"
       "fnstsw %[sw]\n\t"
       "fnclex\n\t"
+      "fldcw %[masked]\n\t"
       "fstpt %[out]\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [a] "m"(a)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a)
       : "memory");
   return r;
 }
@@ -163,7 +170,7 @@ inline DoubleOutcome ToDouble(Extended a, std::uint16_t controlWord) {
       "fnclex\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [out] "+m"(r.bits), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [a] "m"(a)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a)
       : "memory");
   return r;
 }
@@ -181,7 +188,7 @@ inline Int64Outcome ToInt64(Extended a, std::uint16_t controlWord) {
       "fnclex\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [a] "m"(a)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a)
       : "memory");
   return r;
 }
@@ -196,10 +203,11 @@ inline ExtendedOutcome FromDouble(std::uint64_t bits, std::uint16_t controlWord)
       "fldl %[d]\n\t"
       "fnstsw %[sw]\n\t"
       "fnclex\n\t"
+      "fldcw %[masked]\n\t"
       "fstpt %[out]\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [d] "m"(bits)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [d] "m"(bits)
       : "memory");
   return r;
 }
@@ -220,10 +228,11 @@ inline ExtendedOutcome FromInt64(std::int64_t v, std::uint16_t controlWord) {
       "fildll %[v]\n\t"
       "fnstsw %[sw]\n\t"
       "fnclex\n\t"
+      "fldcw %[masked]\n\t"
       "fstpt %[out]\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [v] "m"(v)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [v] "m"(v)
       : "memory");
   return r;
 }
@@ -242,7 +251,7 @@ inline CompareOutcome Compare(Extended a, Extended b, std::uint16_t controlWord)
       "fnclex\n\t"
       "frstor %[env]"
       : [env] "=m"(saved), [sw] "=m"(r.status)
-      : [cw] "m"(controlWord), [a] "m"(a), [b] "m"(b)
+      : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a), [b] "m"(b)
       : "memory");
   const std::uint16_t codes = r.status & (kStatusC0 | kStatusC2 | kStatusC3);
   if (codes == 0) {

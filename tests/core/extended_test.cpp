@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "core/extended.h"
+
+TEST(Extended, Placeholder) { SUCCEED(); }
