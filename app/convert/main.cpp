@@ -65,6 +65,11 @@ class BufferedOutput {
   BufferedOutput& operator=(const BufferedOutput&) = delete;
 
   void Append(std::string_view text) {
+    if (text.size() >= kBlock) {  // a long text goes out directly, not through the buffer
+      Flush();
+      Write(text);
+      return;
+    }
     buffer_.append(text);
     if (buffer_.size() >= kBlock) Flush();
   }
@@ -73,14 +78,18 @@ class BufferedOutput {
     if (buffer_.size() >= kBlock) Flush();
   }
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
-      failed_ = true;
+    Write(buffer_);
     buffer_.clear();
     if (std::fflush(stream_) != 0) failed_ = true;
   }
   bool Failed() const { return failed_; }
 
  private:
+  void Write(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+      failed_ = true;
+  }
+
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
   std::FILE* stream_;
   std::string buffer_;
@@ -117,7 +126,11 @@ class Converter {
     err_.Append(": line ");
     err_.Append(std::to_string(number));
     err_.Append(": ");
-    err_.Append(kalvit::WithFinalStop(message));
+    // The full stop depends on the last character only; this spares copying
+    // a message that quotes a 10 MB text.
+    const std::string_view body = message.substr(0, message.empty() ? 0 : message.size() - 1);
+    err_.Append(body);
+    err_.Append(kalvit::WithFinalStop(message.substr(body.size())));
     err_.Append('\n');
   }
 
