@@ -116,7 +116,8 @@ bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
 // m normalised (bit 127 set); bits of a lost tail must be ORed into bit 0.
 // Example (64 bits, nearest): m = 0xAAAA...AAAA|8000...0 (a tie) rounds to the
 // even 0xAAAA...AAAA; 0xAAAA...AAAB|8000...0 rounds up to 0xAAAA...AAAC.
-Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
+__attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, Format format,
+                                               std::uint16_t controlWord) {
   const unsigned rounding = RoundingOf(controlWord);
   const int below = format.minExp - exp;  // > 0: tiny before rounding
   const int denormalShift = below > 0 ? below : 0;
@@ -161,6 +162,23 @@ Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uin
   return {static_cast<std::uint64_t>(sig), resultExp, flags};
 }
 
+// The common case inline: 64 bits kept, to nearest, a normal result.
+inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
+  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp &&
+      exp < format.maxExp) [[likely]] {
+    auto keep = static_cast<std::uint64_t>(m >> 64);
+    const auto tail = static_cast<std::uint64_t>(m);
+    const std::uint64_t half = 1ull << 63;
+    const bool up = tail > half || (tail == half && (keep & 1u) != 0);
+    keep += up ? 1u : 0u;
+    const std::uint8_t inexact = tail != 0 ? kFlagInexact : 0;
+    if (keep == 0) return {kIntegerBit, exp + 1, inexact};  // 0xFFFF...F rounded up
+    return {keep, exp, inexact};
+  }
+  return RoundGeneral(negative, exp, m, format, controlWord);
+}
+
+// An overflowed result (exp == 0x7FFF, integer bit only) packs as infinity.
 Extended PackExtended(bool negative, const Rounded& r) {
   int exp = r.exp;
   if ((r.sig & kIntegerBit) == 0) exp = 0;  // denormal or zero
@@ -252,7 +270,7 @@ std::uint8_t DenormalFlag(const Operand& a, const Operand& b) {
 
 // Exact sum of two finite nonzero operands, rounded. `bNegative` is the
 // sign b takes in the sum (flipped for subtraction).
-Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
+inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
                   bool bNegative, std::uint16_t controlWord) {
   // Order by magnitude: a is the larger.
   if (eb > ea || (eb == ea && sb > sa)) {
@@ -280,7 +298,7 @@ Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int 
                           ExtendedFormat(controlWord), controlWord);
 }
 
-Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
+inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
                   std::uint16_t controlWord) {
   const U128 product = U128{sa} * sb;  // in [2^126, 2^128)
   const int top = static_cast<int>(product >> 127);
@@ -289,7 +307,7 @@ Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t
                           controlWord);
 }
 
-Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
+inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
                   std::uint16_t controlWord) {
   const U128 dividend = U128{sa} << 64;
   const U128 quotient = dividend / sb;  // 64 or 65 bits
@@ -335,17 +353,23 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
 
 }  // namespace
 
-void Fpu::Signal(std::uint8_t raised) {
-  flags_ = static_cast<std::uint8_t>(flags_ | raised);
-  const auto unmasked = static_cast<std::uint8_t>(raised & ~controlWord_ & kAllFlags);
-  if (unmasked == 0) return;
-  Reinitialise();
+// Reinitialises the unit and throws the error of the highest-priority
+// unmasked exception (invalid, denormal, zero-divide, overflow, underflow,
+// inexact).
+[[noreturn]] __attribute__((noinline)) static void ThrowUnmasked(Fpu& fpu, unsigned unmasked) {
+  fpu.Reinitialise();
   if (unmasked & kFlagInvalid) throw EInvalidOp();
   if (unmasked & kFlagDenormal) throw EUnderflow();
   if (unmasked & kFlagZeroDivide) throw EZeroDivide();
   if (unmasked & kFlagOverflow) throw EOverflow();
   if (unmasked & kFlagUnderflow) throw EUnderflow();
   throw EInvalidOp();  // inexact
+}
+
+inline void Fpu::Signal(std::uint8_t raised) {
+  flags_ = static_cast<std::uint8_t>(flags_ | raised);
+  const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
+  if (unmasked != 0) [[unlikely]] ThrowUnmasked(*this, unmasked);
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
@@ -379,21 +403,27 @@ static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t contr
   if (ob.kind == Kind::kZero) {
     const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, format, controlWord);
     flags |= r.flags;
-    return r.exp > format.maxExp ? Infinity(oa.negative) : PackExtended(oa.negative, r);
+    return PackExtended(oa.negative, r);
   }
   if (oa.kind == Kind::kZero) {
     const Rounded r = RoundSignificand(bNegative, ob.exp, U128{ob.sig} << 64, format, controlWord);
     flags |= r.flags;
-    return r.exp > format.maxExp ? Infinity(bNegative) : PackExtended(bNegative, r);
+    return PackExtended(bNegative, r);
   }
   bool negative = false;
   const Rounded r = AddFinite(negative, oa.exp, oa.sig, oa.negative, ob.exp, ob.sig, bNegative, controlWord);
   flags |= r.flags;
-  if (r.exp > format.maxExp) return Infinity(negative);
   return PackExtended(negative, r);
 }
 
 Extended Fpu::Add(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    bool negative = false;
+    const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
+                                b.significand, b.IsNegative(), controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
   std::uint8_t flags = 0;
   const Extended result = AddOrSub(a, b, false, controlWord_, flags);
   Signal(flags);
@@ -401,6 +431,13 @@ Extended Fpu::Add(Extended a, Extended b) {
 }
 
 Extended Fpu::Sub(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    bool negative = false;
+    const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
+                                b.significand, !b.IsNegative(), controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
   std::uint8_t flags = 0;
   const Extended result = AddOrSub(a, b, true, controlWord_, flags);
   Signal(flags);
@@ -412,8 +449,8 @@ Extended Fpu::Mul(Extended a, Extended b) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) {
     const Rounded r = MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
                                 controlWord_);
-    if (r.flags != 0) Signal(r.flags);
-    return r.exp > kExpMask - 1 ? Infinity(negative) : PackExtended(negative, r);
+    Signal(r.flags);
+    return PackExtended(negative, r);
   }
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
@@ -443,11 +480,17 @@ Extended Fpu::Mul(Extended a, Extended b) {
   }
   const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
   Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return r.exp > kExpMask - 1 ? Infinity(negative) : PackExtended(negative, r);
+  return PackExtended(negative, r);
 }
 
 Extended Fpu::Div(Extended a, Extended b) {
   const bool negative = a.IsNegative() != b.IsNegative();
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    const Rounded r = DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
+                                controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -482,7 +525,7 @@ Extended Fpu::Div(Extended a, Extended b) {
   }
   const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
   Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return r.exp > kExpMask - 1 ? Infinity(negative) : PackExtended(negative, r);
+  return PackExtended(negative, r);
 }
 
 Extended Fpu::RoundToInteger(Extended a) {
