@@ -200,13 +200,21 @@ ScaledDigits ScaleToEighteenDigits(Fpu& fpu, Extended magnitude) {
   return {fpu.ToInt64(fpu.RoundToInteger(n)), exponent};
 }
 
-// Writes `integer` as exactly 18 digits, leading zeros included.
-void WriteEighteenDigits(std::int64_t integer, char (&digits)[kFormDigits]) {
-  auto rest = static_cast<std::uint64_t>(integer);
-  for (int i = kFormDigits - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+// Writes `part` (< 10^9) as exactly 9 digits into `out`.
+void WriteNineDigits(std::uint32_t part, char* out) {
+  for (int i = 8; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + part % 10);
+    part /= 10;
   }
+}
+
+// Writes `integer` (< 10^18) as exactly 18 digits, leading zeros included.
+// Two independent 9-digit halves keep the chain of divisions short.
+void WriteEighteenDigits(std::int64_t integer, char (&digits)[kFormDigits]) {
+  constexpr std::uint64_t kBillion = 1000000000;
+  const auto value = static_cast<std::uint64_t>(integer);
+  WriteNineDigits(static_cast<std::uint32_t>(value / kBillion), digits);
+  WriteNineDigits(static_cast<std::uint32_t>(value % kBillion), digits + 9);
 }
 
 // Rounds the 18 digits to `precision` digits (half-up at the next digit),

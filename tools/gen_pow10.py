@@ -7,7 +7,8 @@ exact power (ties to the even significand), computed with exact integers:
   32-steps   10^32, 10^64, ... 10^480      (10^(32k), k = 1..15)
   512-steps  10^512, 10^1024, ... 10^4608  (10^(512k), k = 1..9)
 
-Usage: tools/gen_pow10.py [OUTPUT]   (default: core/pow10_table.cpp next to this script)
+Usage: tools/gen_pow10.py [--check] [OUTPUT]
+  OUTPUT defaults to core/pow10_table.cpp; --check only compares and fails on a difference.
 """
 import pathlib
 import sys
@@ -67,11 +68,22 @@ def render() -> str:
     )
 
 
-def main() -> None:
+def main() -> int:
+    args = sys.argv[1:]
+    check = bool(args) and args[0] == "--check"
+    if check:
+        args = args[1:]
     default = pathlib.Path(__file__).resolve().parent.parent / "core" / "pow10_table.cpp"
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
+    out = pathlib.Path(args[0]) if args else default
+    if check:
+        if out.read_text(encoding="ascii") != render():
+            print(f"{out} differs from what tools/gen_pow10.py writes; run the script")
+            return 1
+        print(f"{out} is up to date")
+        return 0
     out.write_text(render(), encoding="ascii")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/conversion.h"
 #include "core/errors.h"
 
@@ -65,6 +67,11 @@ class BufferedOutput {
   BufferedOutput& operator=(const BufferedOutput&) = delete;
 
   void Append(std::string_view text) {
+    if (text.size() >= kBlock) {  // a long text goes out directly, not through the buffer
+      Flush();
+      Write(text);
+      return;
+    }
     buffer_.append(text);
     if (buffer_.size() >= kBlock) Flush();
   }
@@ -73,14 +80,18 @@ class BufferedOutput {
     if (buffer_.size() >= kBlock) Flush();
   }
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size())
-      failed_ = true;
+    Write(buffer_);
     buffer_.clear();
     if (std::fflush(stream_) != 0) failed_ = true;
   }
   bool Failed() const { return failed_; }
 
  private:
+  void Write(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+      failed_ = true;
+  }
+
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
   std::FILE* stream_;
   std::string buffer_;
@@ -117,7 +128,11 @@ class Converter {
     err_.Append(": line ");
     err_.Append(std::to_string(number));
     err_.Append(": ");
-    err_.Append(kalvit::WithFinalStop(message));
+    // The full stop depends on the last character only; this spares copying
+    // a message that quotes a 10 MB text.
+    const std::string_view body = message.substr(0, message.empty() ? 0 : message.size() - 1);
+    err_.Append(body);
+    err_.Append(kalvit::WithFinalStop(message.substr(body.size())));
     err_.Append('\n');
   }
 
@@ -131,12 +146,15 @@ class Converter {
 
 // ------------------------------------------------------------ input
 
-// Splits a stream into lines ending at "\n", dropping a "\r" before it. A
-// last line without "\n" counts too. Lines are views valid until the next
-// call; only a line that spans reads is copied.
+// Splits a file descriptor's bytes into lines ending at "\n", dropping a
+// "\r" before it. A last line without "\n" counts too. Lines are views valid
+// until the next call; only a line that spans reads is copied. Before each
+// read the outputs are flushed: a pipe full of lines is answered in large
+// blocks, while a user typing at a terminal sees each result at once.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* stream) : stream_(stream), block_(kBlock) {}
+  LineReader(int fd, BufferedOutput& out, BufferedOutput& err)
+      : fd_(fd), out_(out), err_(err), block_(kBlock) {}
 
   bool Next(std::string_view& line) {
     spanning_.clear();
@@ -179,16 +197,22 @@ class LineReader {
 
   bool Refill() {
     if (eof_) return false;
-    end_ = std::fread(block_.data(), 1, block_.size(), stream_);
+    out_.Flush();
+    err_.Flush();
+    ssize_t got = 0;
+    do {
+      got = ::read(fd_, block_.data(), block_.size());
+    } while (got < 0 && errno == EINTR);
     pos_ = 0;
-    if (end_ < block_.size()) {
-      eof_ = true;
-      failed_ = std::ferror(stream_) != 0;
-    }
+    end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    eof_ = got <= 0;
+    failed_ = got < 0;
     return end_ > 0;
   }
 
-  std::FILE* stream_;
+  int fd_;
+  BufferedOutput& out_;
+  BufferedOutput& err_;
   std::vector<char> block_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -285,7 +309,7 @@ int ConvertAll(const Options& options) {
     std::uint64_t number = 0;
     for (const std::string_view text : options.texts) converter.Convert(text, ++number);
   } else {
-    LineReader reader(stdin);
+    LineReader reader(STDIN_FILENO, out, err);
     std::string_view line;
     for (std::uint64_t number = 1; reader.Next(line); ++number) converter.Convert(line, number);
     readFailed = reader.Failed();

@@ -6,6 +6,7 @@ million lines.
 Usage: convert_cli_test.py PATH/TO/kalvit-convert
 """
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -175,9 +176,27 @@ def test_million_lines():
     print(f"1,000,000 lines through kalvit-convert: {seconds:.3f} s")
 
 
+def test_answers_line_by_line():
+    """A line written to a waiting converter is answered before the next one comes."""
+    process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env={"LC_ALL": "C"})
+    try:
+        for text, answer in ((b"37\n", b"98.6\n"), (b"100\n", b"212\n")):
+            process.stdin.write(text)
+            process.stdin.flush()
+            ready, _, _ = select.select([process.stdout], [], [], 10)
+            got = process.stdout.readline() if ready else b"(nothing within 10 s)"
+            check(f"interactive answer to {text!r}", got == answer, repr(got))
+    finally:
+        process.stdin.close()
+        process.wait(timeout=10)
+        process.stdout.close()
+        process.stderr.close()
+
+
 def main():
     for test in (test_arguments, test_standard_input, test_usage, test_separator,
-                 test_long_texts, test_million_lines):
+                 test_long_texts, test_million_lines, test_answers_line_by_line):
         test()
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed")
