@@ -1,6 +1,8 @@
 // The software conversion road against the same steps run on the x87 unit:
-// random texts of every interesting shape, both directions, "." and ",".
-// Identical target text, or identical error class and message.
+// random texts of every interesting shape and every short text, both
+// directions, "." and ","; identical target text, or identical error class
+// and message. Reading and writing are also compared on their own. The x87
+// road itself is first checked against the listed conversions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -590,6 +592,107 @@ TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
   }
   std::printf("NumberFromText differential: %zu texts, %zu accepted, %zu rejected, mismatches %zu\n",
               kTexts, accepted, kTexts - accepted, mismatches);
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// Every text of up to five characters over the characters that matter to
+// reading (digits, both separators, exponent letters, signs, blank, a junk
+// letter, NUL), both directions, both separators.
+TEST(RoadDifferential, EveryShortTextMatchesTheX87Unit) {
+  static const char kAlphabet[] = {'0', '5', '9', '.', ',', 'e', 'E', '+', '-', ' ', 'x', '\0'};
+  constexpr std::size_t kSize = sizeof kAlphabet;
+  std::size_t texts = 0;
+  std::size_t mismatches = 0;
+  std::string text;
+  for (std::size_t length = 1; length <= 5; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < length; ++i) combinations *= kSize;
+    for (std::size_t code = 0; code < combinations; ++code) {
+      text.clear();
+      for (std::size_t rest = code, i = 0; i < length; ++i, rest /= kSize) text += kAlphabet[rest % kSize];
+      ++texts;
+      for (const char separator : {'.', ','}) {
+        for (const Direction direction : {kCtoF, kFtoC}) {
+          const Outcome hardware = HardwareRoad(direction, text, separator);
+          const Outcome software = SoftwareRoad(direction, text, separator);
+          if (software == hardware) continue;
+          if (++mismatches <= 20) {
+            ADD_FAILURE() << (direction == kCtoF ? "C->F" : "F->C") << " separator '" << separator
+                          << "' text \"" << Shown(text) << "\": software " << Describe(software)
+                          << ", x87 " << Describe(hardware);
+          }
+        }
+      }
+    }
+  }
+  std::printf("short texts: %zu texts, %zu roads, mismatches %zu\n", texts, 4 * texts, mismatches);
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// Writing alone, on doubles of every exponent, on extended values of every
+// exponent (normal, subnormal, infinity, NaN) and on ties at the 16th digit.
+TEST(RoadDifferential, NumberToTextMatchesTheX87Unit) {
+  const std::size_t kValues = TextCount(400'000) / 2;
+  std::mt19937_64 rng(0x77726974696E67ull);  // fixed seed
+  std::vector<Extended> values;
+  values.reserve(kValues);
+  for (std::size_t i = 0; i < kValues; ++i) {
+    Extended v;
+    switch (i % 4) {
+      case 0: {  // a double of any exponent, subnormals included
+        const std::uint64_t bits = rng();
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        const hwref::ExtendedBits wide = hwref::BitsOf(static_cast<long double>(d));
+        v = {wide.significand, wide.signExponent};
+        break;
+      }
+      case 1: {  // an extended of any exponent, integer bit set
+        const std::uint64_t r = rng();
+        v = {rng() | (std::uint64_t{1} << 63), static_cast<std::uint16_t>(r % 0xFFFF)};
+        if ((v.signExponent & 0x7FFF) == 0) v.significand >>= 1 + r % 63;  // subnormal
+        v.signExponent = static_cast<std::uint16_t>(v.signExponent | (r & 0x10000 ? 0x8000 : 0));
+        break;
+      }
+      case 2: {  // m + 0.5 (a tie at the 16th digit), m + 0.25 or m + 0.75
+        const std::uint64_t m = 100'000'000'000'000u + rng() % 900'000'000'000'000u;
+        const long double fraction = 0.25L * static_cast<long double>(1 + rng() % 3);
+        const hwref::ExtendedBits bits = hwref::BitsOf(static_cast<long double>(m) + fraction);
+        v = {bits.significand, bits.signExponent};
+        break;
+      }
+      default: {  // infinities, NaNs, near the ends of the extended range
+        const std::uint64_t r = rng();
+        const std::uint16_t exponents[] = {0x7FFF, 0x7FFE, 0x0001, 0x0000};
+        v = {rng() | (std::uint64_t{1} << 63), exponents[r % 4]};
+        if (r & 4) v.significand = std::uint64_t{1} << 63;
+        if (r & 8) v.signExponent = static_cast<std::uint16_t>(v.signExponent | 0x8000);
+        break;
+      }
+    }
+    values.push_back(v);
+  }
+  std::vector<std::string> hardware;
+  hardware.reserve(values.size());
+  const std::uint16_t saved = hwref::EnterDefaultUnit();  // writing runs under the default word
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const long double v = hwref::FromBits({values[i].significand, values[i].signExponent});
+    hardware.push_back(hwref::NumberToText(v, i % 2 == 0 ? '.' : ','));
+  }
+  hwref::LeaveDefaultUnit(saved);
+  std::size_t mismatches = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Fpu fpu;
+    const std::string software = NumberToText(fpu, values[i], i % 2 == 0 ? '.' : ',');
+    if (software == hardware[i]) continue;
+    if (++mismatches <= 20) {
+      char bits[40];
+      std::snprintf(bits, sizeof bits, "%04X:%016llX", values[i].signExponent,
+                    static_cast<unsigned long long>(values[i].significand));
+      ADD_FAILURE() << bits << ": software \"" << software << "\", x87 \"" << hardware[i] << "\"";
+    }
+  }
+  std::printf("NumberToText differential: %zu values, mismatches %zu\n", values.size(), mismatches);
   EXPECT_EQ(mismatches, 0u);
 }
 
