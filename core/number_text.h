@@ -35,6 +35,9 @@ DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision = 15);
 Extended NumberFromText(Fpu& fpu, std::string_view text, char separator);
 
 // General format, 15 significant digits: "98.6", "1E15", "-2.5E-7", "INF", "NAN".
+// Scales under the unit's control word (the default one on the conversion road).
 std::string NumberToText(Fpu& fpu, Extended value, char separator);
+// The same text appended to `out`, so that a caller can reuse one buffer.
+void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out);
 
 }  // namespace kalvit
