@@ -330,8 +330,8 @@ struct ControlWordRun {
 };
 
 // The reading and the default word in full; the other rounding and
-// precision controls and an all-unmasked word in part.
-constexpr std::array<ControlWordRun, 8> kControlWords{{
+// precision controls and unmasked words in part.
+constexpr std::array<ControlWordRun, 12> kControlWords{{
     {0x133F, 1},  // reading: everything masked
     {0x1332, 1},  // default: IE, ZE, OE unmasked
     {0x173F, 4},  // round down
@@ -340,6 +340,10 @@ constexpr std::array<ControlWordRun, 8> kControlWords{{
     {0x123F, 4},  // 53-bit precision
     {0x103F, 4},  // 24-bit precision
     {0x1300, 4},  // everything unmasked
+    {0x113F, 8},  // the reserved precision control 1 (acts as 64 bits)
+    {0x1A3F, 8},  // 53 bits, round up
+    {0x1C3F, 8},  // 24 bits, toward zero
+    {0x1000, 8},  // 24 bits, everything unmasked
 }};
 
 // Drives `one(rng, controlWord, tally)` over every control word.
