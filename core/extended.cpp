@@ -4,7 +4,7 @@
 // Shape of every operation: classify the operands; handle NaN, infinity,
 // zero and unsupported encodings; otherwise compute the exact result (or
 // enough of it, with a sticky bit) as a 128-bit significand and pass it to
-// RoundAndPack, the one rounding routine, which applies the precision and
+// RoundSignificand, the one rounding routine, which applies the precision and
 // rounding control, the exponent range of the destination and the
 // underflow/overflow/inexact rules. Flags go through Fpu::Signal, which
 // throws for unmasked ones.
@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "core/errors.h"
 
@@ -58,25 +59,22 @@ int LeadingZeros128(U128 v) {
 }
 
 // A destination format, in extended biased exponents: normal results have
-// an exponent in [minExp, maxExp]; below, results are denormal with the
-// quantum of minExp.
+// `precision` significand bits and an exponent in [minExp, maxExp]; below
+// minExp the quantum stays that of minExp, so a denormal keeps
+// precision - (minExp - exp) bits.
 struct Format {
-  int precision;     // significand bits of a normal result
+  int precision;
   int minExp;
   int maxExp;
-  int denormalBits;  // significand bits at minExp that fix the denormal quantum
 };
 constexpr int kDoubleMinExp = kBias - 1022;
 constexpr int kDoubleMaxExp = kBias + 1023;
-constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp, 53};
+constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp};
 
 // Results of add, sub, mul and div: the precision control limits the
 // significand, also of denormals (under 53 bits the denormal quantum is
-// 2^-16434), while the exponent range stays that of the extended format.
-Format ExtendedFormat(std::uint16_t controlWord) {
-  const int precision = PrecisionOf(controlWord);
-  return {precision, 1, kExpMask - 1, precision};
-}
+// 2^-16434, not 2^-16445), while the exponent range stays extended.
+Format ExtendedFormat(std::uint16_t controlWord) { return {PrecisionOf(controlWord), 1, kExpMask - 1}; }
 
 // A rounded finite result before packing. `exp` is biased; when the
 // integer bit of `sig` is clear the value is denormal: sig x 2^(minExp-kBias-63).
@@ -121,8 +119,7 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   const unsigned rounding = RoundingOf(controlWord);
   const int below = format.minExp - exp;  // > 0: tiny before rounding
   const int denormalShift = below > 0 ? below : 0;
-  int drop = 128 - format.precision;
-  if (128 - format.denormalBits + denormalShift > drop) drop = 128 - format.denormalBits + denormalShift;
+  const int drop = 128 - format.precision + denormalShift;  // low bits of m rounded off
 
   U128 keep;
   bool roundBit;
@@ -154,8 +151,7 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   }
   if (resultExp > format.maxExp) {
     flags = kFlagOverflow | kFlagInexact;
-    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) ||
-                            (rounding == kUp && !negative);
+    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) || (rounding == kUp && !negative);
     if (toInfinity) return {kIntegerBit, format.maxExp + 1, flags};
     return {~std::uint64_t{0} << (64 - format.precision), format.maxExp, flags};
   }
@@ -164,8 +160,8 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
 
 // The common case inline: 64 bits kept, to nearest, a normal result.
 inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
-  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp &&
-      exp < format.maxExp) [[likely]] {
+  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp && exp < format.maxExp)
+      [[likely]] {
     auto keep = static_cast<std::uint64_t>(m >> 64);
     const auto tail = static_cast<std::uint64_t>(m);
     const std::uint64_t half = 1ull << 63;
@@ -253,8 +249,7 @@ struct Outcome {
 // significand as it stands (so a quiet NaN beats a signalling one),
 // quietened; on equal significands the positive one.
 Outcome PropagateNaN(Extended a, const Operand& oa, Extended b, const Operand& ob) {
-  const std::uint8_t flags =
-      (oa.kind == Kind::kSignalingNaN || ob.kind == Kind::kSignalingNaN) ? kFlagInvalid : 0;
+  const std::uint8_t flags = (oa.kind == Kind::kSignalingNaN || ob.kind == Kind::kSignalingNaN) ? kFlagInvalid : 0;
   if (!IsNaN(ob)) return {Quiet(a), flags};
   if (!IsNaN(oa)) return {Quiet(b), flags};
   const std::uint64_t sa = a.significand;
@@ -264,14 +259,12 @@ Outcome PropagateNaN(Extended a, const Operand& oa, Extended b, const Operand& o
   return {Quiet(a.IsNegative() ? b : a), flags};
 }
 
-std::uint8_t DenormalFlag(const Operand& a, const Operand& b) {
-  return (a.denormal || b.denormal) ? kFlagDenormal : 0;
-}
+std::uint8_t DenormalFlag(const Operand& a, const Operand& b) { return (a.denormal || b.denormal) ? kFlagDenormal : 0; }
 
 // Exact sum of two finite nonzero operands, rounded. `bNegative` is the
 // sign b takes in the sum (flipped for subtraction).
 inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
-                  bool bNegative, std::uint16_t controlWord) {
+                         bool bNegative, std::uint16_t controlWord) {
   // Order by magnitude: a is the larger.
   if (eb > ea || (eb == ea && sb > sa)) {
     std::swap(ea, eb);
@@ -294,21 +287,17 @@ inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegativ
     return {0, 0, 0};
   }
   const int shift = LeadingZeros128(sum);
-  return RoundSignificand(negative, ea + 1 - shift, sum << shift,
-                          ExtendedFormat(controlWord), controlWord);
+  return RoundSignificand(negative, ea + 1 - shift, sum << shift, ExtendedFormat(controlWord), controlWord);
 }
 
-inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
-                  std::uint16_t controlWord) {
+inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
   const U128 product = U128{sa} * sb;  // in [2^126, 2^128)
   const int top = static_cast<int>(product >> 127);
   const U128 m = product << (1 - top);
-  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord),
-                          controlWord);
+  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
 }
 
-inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb,
-                  std::uint16_t controlWord) {
+inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
   const U128 dividend = U128{sa} << 64;
   const U128 quotient = dividend / sb;  // 64 or 65 bits
   auto remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
@@ -317,8 +306,7 @@ inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::u
   if (extraBit) remainder = remainder - (sb - remainder);
   const U128 q = (quotient << 2) | (U128{extraBit} << 1) | (remainder != 0 ? 1u : 0u);
   const int shift = LeadingZeros128(q);
-  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift,
-                          ExtendedFormat(controlWord), controlWord);
+  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift, ExtendedFormat(controlWord), controlWord);
 }
 
 // Integral rounding of a finite operand (FRNDINT, FIST): the magnitude as
@@ -369,12 +357,12 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
 inline void Fpu::Signal(std::uint8_t raised) {
   flags_ = static_cast<std::uint8_t>(flags_ | raised);
   const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
-  if (unmasked != 0) [[unlikely]] ThrowUnmasked(*this, unmasked);
+  if (unmasked != 0) [[unlikely]]
+    ThrowUnmasked(*this, unmasked);
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord,
-                         std::uint8_t& flags) {
+static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -447,8 +435,8 @@ Extended Fpu::Sub(Extended a, Extended b) {
 Extended Fpu::Mul(Extended a, Extended b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r = MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
-                                controlWord_);
+    const Rounded r =
+        MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
@@ -486,8 +474,8 @@ Extended Fpu::Mul(Extended a, Extended b) {
 Extended Fpu::Div(Extended a, Extended b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r = DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand,
-                                controlWord_);
+    const Rounded r =
+        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
@@ -570,8 +558,8 @@ Extended Fpu::FromDouble(double v) {
   const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
   if (exp == 0x7FF) {
     if (fraction == 0) return Infinity(negative);
-    const Extended nan = Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF),
-                                            kIntegerBit | (fraction << 11));
+    const Extended nan =
+        Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit | (fraction << 11));
     if ((nan.significand & kQuietBit) == 0) Signal(kFlagInvalid);
     return Quiet(nan);
   }
@@ -605,8 +593,7 @@ double Fpu::ToDouble(Extended a) {
       bits = sign;
       break;
     case Kind::kFinite: {
-      const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64,
-                                         kDoubleFormat, controlWord_);
+      const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, kDoubleFormat, controlWord_);
       Signal(r.flags);  // a denormal source raises no DE here
       bits = PackDouble(oa.negative, r);
       break;

@@ -4,8 +4,9 @@
 // zeros, ties and near-ties for every rounding position) mixed with random
 // ones, under several control words.
 //
-// Cases per operation and control word: KALVIT_DIFF_CASES (default
-// 1,000,000; the soak entry sets 1,000,000,000). Sanitizer builds run a
+// Cases per operation, all control words together: KALVIT_DIFF_CASES
+// (default 4,000,000, of which 1,000,000 under each of the reading and the
+// default word; the soak entries set 1,000,000,000). Sanitizer builds run a
 // fiftieth of that. Seed: KALVIT_DIFF_SEED (default fixed).
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   return std::strtoull(text, nullptr, 10);
 }
 
-std::uint64_t CasesPerControlWord() {
-  std::uint64_t cases = EnvNumber("KALVIT_DIFF_CASES", 1000000);
+std::uint64_t CasesPerOperation() {
+  std::uint64_t cases = EnvNumber("KALVIT_DIFF_CASES", 4000000);
 #ifdef KALVIT_SANITIZED
   cases = cases / 50 + 1;
 #endif
@@ -116,13 +117,13 @@ std::uint64_t SignificandPattern(Rng& rng) {
 // Biased exponents with weight on the boundaries.
 int ExponentPattern(Rng& rng) {
   const unsigned pick = rng.Below(100);
-  if (pick < 8) return 0;                                            // denormal / zero
-  if (pick < 12) return rng.Between(1, 3);                           // smallest normals
-  if (pick < 40) return kBias + rng.Between(-70, 70);                // around 1
-  if (pick < 46) return kDoubleMinExp + rng.Between(-66, 3);         // double's low edge
-  if (pick < 50) return kDoubleMaxExp + rng.Between(-3, 2);          // double's high edge
-  if (pick < 55) return 0x7FFE - rng.Between(0, 3);                  // near overflow
-  if (pick < 60) return 0x7FFF;                                      // inf / NaN
+  if (pick < 8) return 0;                                     // denormal / zero
+  if (pick < 12) return rng.Between(1, 3);                    // smallest normals
+  if (pick < 40) return kBias + rng.Between(-70, 70);         // around 1
+  if (pick < 46) return kDoubleMinExp + rng.Between(-66, 3);  // double's low edge
+  if (pick < 50) return kDoubleMaxExp + rng.Between(-3, 2);   // double's high edge
+  if (pick < 55) return 0x7FFE - rng.Between(0, 3);           // near overflow
+  if (pick < 60) return 0x7FFF;                               // inf / NaN
   return rng.Between(0, 0x7FFF);
 }
 
@@ -131,17 +132,23 @@ Extended MakeWithExponent(Rng& rng, int exp) {
   std::uint64_t sig = SignificandPattern(rng);
   if (exp == 0) {
     const unsigned pick = rng.Below(16);
-    if (pick < 3) sig = 0;                                       // zero
-    else if (pick == 3) sig |= 1ull << 63;                        // pseudo-denormal
-    else sig = (sig | 1ull << 63) >> rng.Between(1, 63);          // denormal
+    if (pick < 3)
+      sig = 0;  // zero
+    else if (pick == 3)
+      sig |= 1ull << 63;  // pseudo-denormal
+    else
+      sig = (sig | 1ull << 63) >> rng.Between(1, 63);  // denormal
   } else if (exp == 0x7FFF) {
     const unsigned pick = rng.Below(16);
-    if (pick < 6) sig = 1ull << 63;                               // infinity
-    else if (pick == 6) sig &= ~(1ull << 63);                     // pseudo-infinity / pseudo-NaN
-    else sig |= 1ull << 63;                                       // NaN (either kind)
+    if (pick < 6)
+      sig = 1ull << 63;  // infinity
+    else if (pick == 6)
+      sig &= ~(1ull << 63);  // pseudo-infinity / pseudo-NaN
+    else
+      sig |= 1ull << 63;  // NaN (either kind)
   } else {
     sig |= 1ull << 63;
-    if (rng.OneIn(512)) sig &= ~(1ull << 63);                     // unnormal
+    if (rng.OneIn(512)) sig &= ~(1ull << 63);  // unnormal
   }
   return Extended::FromBits(static_cast<std::uint16_t>(sign | exp), sig);
 }
@@ -207,11 +214,16 @@ std::uint64_t BitsOfDouble(double d) {
 std::uint64_t MakeDoubleBits(Rng& rng) {
   std::uint64_t exp;
   const unsigned pick = rng.Below(10);
-  if (pick < 3) exp = 0;
-  else if (pick < 4) exp = 0x7FF;
-  else if (pick < 5) exp = static_cast<std::uint64_t>(rng.Between(1, 2));
-  else if (pick < 6) exp = static_cast<std::uint64_t>(rng.Between(0x7FD, 0x7FE));
-  else exp = rng.Below(0x800);
+  if (pick < 3)
+    exp = 0;
+  else if (pick < 4)
+    exp = 0x7FF;
+  else if (pick < 5)
+    exp = static_cast<std::uint64_t>(rng.Between(1, 2));
+  else if (pick < 6)
+    exp = static_cast<std::uint64_t>(rng.Between(0x7FD, 0x7FE));
+  else
+    exp = rng.Below(0x800);
   std::uint64_t fraction = SignificandPattern(rng) >> 12;
   if (rng.OneIn(16)) fraction = 0;
   return (rng.Next() & (1ull << 63)) | (exp << 52) | fraction;
@@ -284,16 +296,32 @@ std::string Hex(std::uint64_t v) {
   return text;
 }
 
+// A result as raw bits: an extended value, a double, an integer or a
+// comparison outcome (then `high` is 0).
+struct ResultBits {
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  friend bool operator==(const ResultBits&, const ResultBits&) = default;
+};
+
+ResultBits Of(Extended e) { return {e.significand, e.signExponent}; }
+ResultBits Of(std::uint64_t v) { return {v, 0}; }
+
+std::string Hex(ResultBits r) { return r.high != 0 ? Hex(Extended::FromBits(r.high, r.low)) : Hex(r.low); }
+
 // Tallies one operation's cases and reports the first few mismatches.
 class Tally {
  public:
   explicit Tally(const char* operation) : operation_(operation) {}
 
-  // Compares one case: the hardware's status and result text against the
-  // model's flags, result text and thrown class.
-  void Check(std::uint16_t controlWord, const std::string& operands, std::uint16_t hwStatus,
-             const std::string& hwResult, const Fpu& fpu, Thrown modelThrown, const std::string& modelResult) {
+  // Compares one case: the hardware's status and result against the
+  // model's flags, result and thrown class. `operands` describes the case
+  // (called only for a mismatch).
+  template <typename Describe>
+  void Check(std::uint16_t controlWord, std::uint16_t hwStatus, ResultBits hwResult, const Fpu& fpu, Thrown modelThrown,
+             ResultBits modelResult, Describe&& operands) {
     ++cases_;
+    for (unsigned bit = 0; bit < 6; ++bit) flagCounts_[bit] += (hwStatus >> bit) & 1u;
     const Thrown expected = ExpectedThrow(hwStatus, controlWord);
     bool same;
     if (expected != Thrown::kNone) {
@@ -304,16 +332,19 @@ class Tally {
     }
     if (same) return;
     if (++mismatches_ <= 12) {
-      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands << "\n  x87:   "
-                    << hwResult << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " " << NameOf(expected)
-                    << "\n  model: " << modelResult << " flags " << Hex(fpu.Flags()).substr(14) << " "
-                    << NameOf(modelThrown);
+      ADD_FAILURE() << operation_ << " cw=" << Hex(controlWord).substr(12) << " " << operands()
+                    << "\n  x87:   " << Hex(hwResult) << " flags " << Hex(hwStatus & 0xFFu).substr(14) << " "
+                    << NameOf(expected) << "\n  model: " << Hex(modelResult) << " flags " << Hex(fpu.Flags()).substr(14)
+                    << " " << NameOf(modelThrown);
     }
   }
 
   ~Tally() {
     std::printf("%-15s %12" PRIu64 " cases, %10" PRIu64 " with an unmasked exception, %" PRIu64 " mismatches\n",
                 operation_, cases_, thrown_, mismatches_);
+    std::printf("%-15s flags raised by the x87: IE %" PRIu64 ", DE %" PRIu64 ", ZE %" PRIu64 ", OE %" PRIu64
+                ", UE %" PRIu64 ", PE %" PRIu64 "\n",
+                "", flagCounts_[0], flagCounts_[1], flagCounts_[2], flagCounts_[3], flagCounts_[4], flagCounts_[5]);
     EXPECT_EQ(mismatches_, 0u) << operation_;
   }
 
@@ -322,40 +353,42 @@ class Tally {
   std::uint64_t cases_ = 0;
   std::uint64_t thrown_ = 0;
   std::uint64_t mismatches_ = 0;
+  std::array<std::uint64_t, 6> flagCounts_{};
 };
 
 struct ControlWordRun {
   std::uint16_t word;
-  unsigned shareDivisor;  // runs cases / shareDivisor cases
+  unsigned eighths;  // share of the cases, in eighths of a quarter
 };
 
 // The reading and the default word in full; the other rounding and
 // precision controls and unmasked words in part.
 constexpr std::array<ControlWordRun, 12> kControlWords{{
-    {0x133F, 1},  // reading: everything masked
-    {0x1332, 1},  // default: IE, ZE, OE unmasked
-    {0x173F, 4},  // round down
-    {0x1B3F, 4},  // round up
-    {0x1F3F, 4},  // round toward zero
-    {0x123F, 4},  // 53-bit precision
-    {0x103F, 4},  // 24-bit precision
-    {0x1300, 4},  // everything unmasked
-    {0x113F, 8},  // the reserved precision control 1 (acts as 64 bits)
-    {0x1A3F, 8},  // 53 bits, round up
-    {0x1C3F, 8},  // 24 bits, toward zero
-    {0x1000, 8},  // 24 bits, everything unmasked
-}};
+    {0x133F, 8},  // reading: everything masked
+    {0x1332, 8},  // default: IE, ZE, OE unmasked
+    {0x173F, 2},  // round down
+    {0x1B3F, 2},  // round up
+    {0x1F3F, 2},  // round toward zero
+    {0x123F, 2},  // 53-bit precision
+    {0x103F, 2},  // 24-bit precision
+    {0x1300, 2},  // everything unmasked
+    {0x113F, 1},  // the reserved precision control 1 (acts as 64 bits)
+    {0x1A3F, 1},  // 53 bits, round up
+    {0x1C3F, 1},  // 24 bits, toward zero
+    {0x1000, 1},  // 24 bits, everything unmasked
+}};               // 32 eighths in all
 
 // Drives `one(rng, controlWord, tally)` over every control word.
 template <typename One>
 void RunCases(const char* operation, std::uint64_t seedSalt, One&& one) {
   if (!x87::kAvailable) GTEST_SKIP() << "no x87 unit on this CPU: nothing to compare with";
   Tally tally(operation);
-  const std::uint64_t cases = CasesPerControlWord();
+  const std::uint64_t cases = CasesPerOperation();
   const std::uint64_t seed = EnvNumber("KALVIT_DIFF_SEED", 0x4B616C766974ull);
   Rng rng(seed ^ (seedSalt * 0x9E3779B97F4A7C15ull));
   for (const ControlWordRun& run : kControlWords) {
-    for (std::uint64_t i = 0; i < cases / run.shareDivisor; ++i) one(rng, run.word, tally);
+    const std::uint64_t share = cases / 32 * run.eighths + (run.word == 0x133F ? cases % 32 : 0);
+    for (std::uint64_t i = 0; i < share; ++i) one(rng, run.word, tally);
   }
 }
 
@@ -372,21 +405,25 @@ void RunBinary(const char* operation, std::uint64_t salt, Pairing pairing, Model
     const x87::ExtendedOutcome hw = hardware(a, b, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = model(fpu, a, b); });
-    tally.Check(cw, Hex(a) + " " + Hex(b), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(a) + " " + Hex(b); });
   });
 }
 
 TEST(ExtendedDiff, Add) {
-  RunBinary("Add", 1, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Add(a, b); }, &x87::Add);
+  RunBinary(
+      "Add", 1, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Add(a, b); }, &x87::Add);
 }
 TEST(ExtendedDiff, Sub) {
-  RunBinary("Sub", 2, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Sub(a, b); }, &x87::Sub);
+  RunBinary(
+      "Sub", 2, Pairing::kSum, [](Fpu& fpu, Extended a, Extended b) { return fpu.Sub(a, b); }, &x87::Sub);
 }
 TEST(ExtendedDiff, Mul) {
-  RunBinary("Mul", 3, Pairing::kProduct, [](Fpu& fpu, Extended a, Extended b) { return fpu.Mul(a, b); }, &x87::Mul);
+  RunBinary(
+      "Mul", 3, Pairing::kProduct, [](Fpu& fpu, Extended a, Extended b) { return fpu.Mul(a, b); }, &x87::Mul);
 }
 TEST(ExtendedDiff, Div) {
-  RunBinary("Div", 4, Pairing::kQuotient, [](Fpu& fpu, Extended a, Extended b) { return fpu.Div(a, b); }, &x87::Div);
+  RunBinary(
+      "Div", 4, Pairing::kQuotient, [](Fpu& fpu, Extended a, Extended b) { return fpu.Div(a, b); }, &x87::Div);
 }
 
 TEST(ExtendedDiff, RoundToInteger) {
@@ -396,7 +433,7 @@ TEST(ExtendedDiff, RoundToInteger) {
     const x87::ExtendedOutcome hw = x87::RoundToInteger(a, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.RoundToInteger(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(a); });
   });
 }
 
@@ -407,7 +444,7 @@ TEST(ExtendedDiff, ToDouble) {
     const x87::DoubleOutcome hw = x87::ToDouble(a, cw);
     double result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.ToDouble(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(hw.bits), fpu, thrown, Hex(BitsOfDouble(result)));
+    tally.Check(cw, hw.status, Of(hw.bits), fpu, thrown, Of(BitsOfDouble(result)), [&] { return Hex(a); });
   });
 }
 
@@ -418,8 +455,8 @@ TEST(ExtendedDiff, ToInt64) {
     const x87::Int64Outcome hw = x87::ToInt64(a, cw);
     std::int64_t result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.ToInt64(a); });
-    tally.Check(cw, Hex(a), hw.status, Hex(static_cast<std::uint64_t>(hw.value)), fpu, thrown,
-                Hex(static_cast<std::uint64_t>(result)));
+    tally.Check(cw, hw.status, Of(static_cast<std::uint64_t>(hw.value)), fpu, thrown,
+                Of(static_cast<std::uint64_t>(result)), [&] { return Hex(a); });
   });
 }
 
@@ -430,7 +467,7 @@ TEST(ExtendedDiff, FromDouble) {
     const x87::ExtendedOutcome hw = x87::FromDouble(bits, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.FromDouble(DoubleFromBits(bits)); });
-    tally.Check(cw, Hex(bits), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result), [&] { return Hex(bits); });
   });
 }
 
@@ -441,7 +478,8 @@ TEST(ExtendedDiff, FromInt64) {
     const x87::ExtendedOutcome hw = x87::FromInt64(v, cw);
     Extended result;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.FromInt64(v); });
-    tally.Check(cw, Hex(static_cast<std::uint64_t>(v)), hw.status, Hex(hw.value), fpu, thrown, Hex(result));
+    tally.Check(cw, hw.status, Of(hw.value), fpu, thrown, Of(result),
+                [&] { return Hex(static_cast<std::uint64_t>(v)); });
   });
 }
 
@@ -453,8 +491,8 @@ TEST(ExtendedDiff, Compare) {
     const x87::CompareOutcome hw = x87::Compare(a, b, cw);
     int result = 0;
     const Thrown thrown = RunModel(fpu, cw, [&] { result = fpu.Compare(a, b); });
-    tally.Check(cw, Hex(a) + " " + Hex(b), hw.status, std::to_string(hw.order), fpu, thrown,
-                std::to_string(result));
+    tally.Check(cw, hw.status, Of(static_cast<std::uint64_t>(hw.order + 1)), fpu, thrown,
+                Of(static_cast<std::uint64_t>(result + 1)), [&] { return Hex(a) + " " + Hex(b); });
   });
 }
 

@@ -4,8 +4,11 @@
 //
 // Expected bit patterns were worked out by hand or with exact rational
 // arithmetic (nearest 64-bit significand, ties to even); each row says why.
+#include "core/extended.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +16,6 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/extended.h"
 
 namespace kalvit {
 namespace {
@@ -30,7 +32,7 @@ constexpr Extended kFive = X(0x4001, 0xA000000000000000);
 constexpr Extended kNine = X(0x4002, 0x9000000000000000);
 constexpr Extended kThirtyTwo = X(0x4004, 0x8000000000000000);
 constexpr Extended kMax = X(0x7FFE, 0xFFFFFFFFFFFFFFFF);
-constexpr Extended kMinNormal = X(0x0001, 0x8000000000000000);   // 2^-16382
+constexpr Extended kMinNormal = X(0x0001, 0x8000000000000000);    // 2^-16382
 constexpr Extended kMinDenormal = X(0x0000, 0x0000000000000001);  // 2^-16445
 constexpr Extended kInf = X(0x7FFF, 0x8000000000000000);
 constexpr Extended kNegInf = X(0xFFFF, 0x8000000000000000);
@@ -111,16 +113,16 @@ const BinaryCase kBinaryCases[] = {
     {"1/3 at 53 bits", Op::kDiv, kOne, kThree, kPrecision53, X(0x3FFD, 0xAAAAAAAAAAAAA800), PE},
     {"1/3 at 24 bits", Op::kDiv, kOne, kThree, kPrecision24, X(0x3FFD, 0xAAAAAB0000000000), PE},
     {"1/3 rounded down", Op::kDiv, kOne, kThree, kRoundDown, X(0x3FFD, 0xAAAAAAAAAAAAAAAA), PE},
-    {"-1/3 rounded down goes away from zero", Op::kDiv, Negate(kOne), kThree, kRoundDown,
-     X(0xBFFD, 0xAAAAAAAAAAAAAAAB), PE},
+    {"-1/3 rounded down goes away from zero", Op::kDiv, Negate(kOne), kThree, kRoundDown, X(0xBFFD, 0xAAAAAAAAAAAAAAAB),
+     PE},
     // Ties to even.
     {"1 + 2^-64: a tie, stays at the even 1", Op::kAdd, kOne, X(0x3FBF, 0x8000000000000000), kAllMasked, kOne, PE},
-    {"1 + 3*2^-64: a tie between ulp 1 (odd) and 2 (even)", Op::kAdd, kOne, X(0x3FC0, 0xC000000000000000),
-     kAllMasked, X(0x3FFF, 0x8000000000000002), PE},
-    {"1 - 2^-65: a tie across the binade edge goes to 1", Op::kSub, kOne, X(0x3FBE, 0x8000000000000000),
-     kAllMasked, kOne, PE},
-    {"1 + 2^-64 rounded up", Op::kAdd, kOne, X(0x3FBF, 0x8000000000000000), kRoundUp,
-     X(0x3FFF, 0x8000000000000001), PE},
+    {"1 + 3*2^-64: a tie between ulp 1 (odd) and 2 (even)", Op::kAdd, kOne, X(0x3FC0, 0xC000000000000000), kAllMasked,
+     X(0x3FFF, 0x8000000000000002), PE},
+    {"1 - 2^-65: a tie across the binade edge goes to 1", Op::kSub, kOne, X(0x3FBE, 0x8000000000000000), kAllMasked,
+     kOne, PE},
+    {"1 + 2^-64 rounded up", Op::kAdd, kOne, X(0x3FBF, 0x8000000000000000), kRoundUp, X(0x3FFF, 0x8000000000000001),
+     PE},
     // Signed zeros.
     {"x - x = +0 to nearest", Op::kSub, kThree, kThree, kAllMasked, kZero, 0},
     {"x - x = -0 rounding down", Op::kSub, kThree, kThree, kRoundDown, kNegZero, 0},
@@ -144,8 +146,8 @@ const BinaryCase kBinaryCases[] = {
     // NaN operands.
     {"QNaN + 1 passes the NaN through", Op::kAdd, kQuietNaN, kOne, kAllMasked, kQuietNaN, 0},
     {"SNaN + 1 is quietened, IE", Op::kAdd, kOne, kSignalingNaN, kAllMasked, X(0x7FFF, 0xE000000000000000), IE},
-    {"SNaN - QNaN: the larger significand (the quiet one)", Op::kSub, kSignalingNaN, kQuietNaN, kAllMasked,
-     kQuietNaN, IE},
+    {"SNaN - QNaN: the larger significand (the quiet one)", Op::kSub, kSignalingNaN, kQuietNaN, kAllMasked, kQuietNaN,
+     IE},
     {"two QNaNs: the larger significand", Op::kMul, kQuietNaN, X(0xFFFF, 0xC000000000000002), kAllMasked,
      X(0xFFFF, 0xC000000000000002), 0},
     {"two QNaNs, equal significands: the positive one", Op::kDiv, X(0xFFFF, 0xC000000000000005),
@@ -161,8 +163,8 @@ const BinaryCase kBinaryCases[] = {
      X(0x0000, 0x0000000000000002), DE | UE | PE},
     {"min normal - min denormal: the largest denormal, exact", Op::kSub, kMinNormal, kMinDenormal, kAllMasked,
      X(0x0000, 0x7FFFFFFFFFFFFFFF), DE},
-    {"largest denormal + min denormal = min normal", Op::kAdd, X(0x0000, 0x7FFFFFFFFFFFFFFF), kMinDenormal,
-     kAllMasked, kMinNormal, DE},
+    {"largest denormal + min denormal = min normal", Op::kAdd, X(0x0000, 0x7FFFFFFFFFFFFFFF), kMinDenormal, kAllMasked,
+     kMinNormal, DE},
     {"2^-16382 (1 - 2^-64) rounds to min normal, but is tiny after rounding: UE", Op::kMul, kMinNormal,
      X(0x3FFE, 0xFFFFFFFFFFFFFFFF), kAllMasked, kMinNormal, UE | PE},
     {"2^-16382 (1 - 2^-126) rounds to 1 x 2^-16382 even unbounded: not tiny, no UE", Op::kMul,
@@ -224,8 +226,8 @@ TEST(ExtendedTable, TemperatureSteps) {
   for (const FormulaCase& c : kFormulaCases) {
     Fpu fpu;
     const double result = c.toFahrenheit ? Fahrenheit(fpu, c.argument) : Celsius(fpu, c.argument);
-    EXPECT_EQ(Bits(result), Bits(c.expected)) << (c.toFahrenheit ? "to Fahrenheit " : "to Celsius ") << c.argument
-                                              << " gave " << result;
+    EXPECT_EQ(Bits(result), Bits(c.expected))
+        << (c.toFahrenheit ? "to Fahrenheit " : "to Celsius ") << c.argument << " gave " << result;
     EXPECT_EQ(fpu.ControlWord(), kDefaultControlWord);
   }
 }
@@ -256,12 +258,12 @@ const ToDoubleCase kToDoubleCases[] = {
      0x4058A66666666666, PE},
     {"just below 2^1024 - 2^970: the largest double", X(0x43FE, 0xFFFFFFFFFFFFFBFF), kDefaultControlWord,
      0x7FEFFFFFFFFFFFFF, PE},
-    {"2^1024 - 2^970 overflows (masked: infinity)", X(0x43FE, 0xFFFFFFFFFFFFFC00), kAllMasked,
-     0x7FF0000000000000, OE | PE},
-    {"2^1024 - 2^970 toward zero rounds to the largest double: no overflow", X(0x43FE, 0xFFFFFFFFFFFFFC00),
-     kTowardZero, 0x7FEFFFFFFFFFFFFF, PE},
-    {"2^1024 toward zero: overflow, the largest double", X(0x43FF, 0x8000000000000000), kTowardZero,
-     0x7FEFFFFFFFFFFFFF, OE | PE},
+    {"2^1024 - 2^970 overflows (masked: infinity)", X(0x43FE, 0xFFFFFFFFFFFFFC00), kAllMasked, 0x7FF0000000000000,
+     OE | PE},
+    {"2^1024 - 2^970 toward zero rounds to the largest double: no overflow", X(0x43FE, 0xFFFFFFFFFFFFFC00), kTowardZero,
+     0x7FEFFFFFFFFFFFFF, PE},
+    {"2^1024 toward zero: overflow, the largest double", X(0x43FF, 0x8000000000000000), kTowardZero, 0x7FEFFFFFFFFFFFFF,
+     OE | PE},
     {"pseudo-denormal 0000:FFFF...F is 2^-16381 (1 - 2^-64): far below, zero", X(0x0000, 0xFFFFFFFFFFFFFFFF),
      kAllMasked, 0, UE | PE},
     {"2^-1074 exactly: the smallest subnormal, no UE", X(0x3BCD, 0x8000000000000000), kDefaultControlWord,
@@ -345,8 +347,7 @@ const IntegralCase kIntegralCases[] = {
     {"1.25 rounded up", X(0x3FFF, 0xA000000000000000), kRoundUp, 2, kTwo, PE},
     {"-1.75 toward zero", X(0xBFFF, 0xE000000000000000), kTowardZero, -1, Negate(kOne), PE},
     {"3 exactly", kThree, kAllMasked, 3, kThree, 0},
-    {"-2^63 fits exactly", X(0xC03E, 0x8000000000000000), kAllMasked, INT64_MIN, X(0xC03E, 0x8000000000000000),
-     0},
+    {"-2^63 fits exactly", X(0xC03E, 0x8000000000000000), kAllMasked, INT64_MIN, X(0xC03E, 0x8000000000000000), 0},
 };
 
 TEST(ExtendedTable, IntegralRounding) {
@@ -406,7 +407,7 @@ const CompareCase kCompareCases[] = {
     {Negate(kTwo), Negate(kOne), -1, 0},
     {kMinDenormal, kZero, 1, DE},
     {X(0x0000, 0x8000000000000000), kMinNormal, 0, DE},  // a pseudo-denormal equals 2^-16382
-    {kQuietNaN, kOne, 2, IE},                             // FCOM: quiet NaNs are invalid too
+    {kQuietNaN, kOne, 2, IE},                            // FCOM: quiet NaNs are invalid too
     {kOne, kSignalingNaN, 2, IE},
 };
 
@@ -444,14 +445,14 @@ void ExpectThrownAndReset(std::uint16_t controlWord, Step step, const char* why)
 
 TEST(ExtendedUnmasked, NarrowingBeyondTheDoubleRangeThrowsOverflow) {
   // 1e309 as an extended value (nearest): 2^1026 x 1.39...
-  ExpectThrownAndReset<EOverflow>(kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0x4401, 0xB201833B35D63F73)); },
-                                  "1e309");
-  ExpectThrownAndReset<EOverflow>(kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0x43FE, 0xFFFFFFFFFFFFFC00)); },
-                                  "2^1024 - 2^970");
-  ExpectThrownAndReset<EOverflow>(kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0xC3FE, 0xFFFFFFFFFFFFFC00)); },
-                                  "-(2^1024 - 2^970)");
-  ExpectThrownAndReset<EOverflow>(0x1F32, [](Fpu& f) { f.ToDouble(X(0x43FF, 0x8000000000000000)); },
-                                  "2^1024 toward zero: still an overflow");
+  ExpectThrownAndReset<EOverflow>(
+      kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0x4401, 0xB201833B35D63F73)); }, "1e309");
+  ExpectThrownAndReset<EOverflow>(
+      kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0x43FE, 0xFFFFFFFFFFFFFC00)); }, "2^1024 - 2^970");
+  ExpectThrownAndReset<EOverflow>(
+      kDefaultControlWord, [](Fpu& f) { f.ToDouble(X(0xC3FE, 0xFFFFFFFFFFFFFC00)); }, "-(2^1024 - 2^970)");
+  ExpectThrownAndReset<EOverflow>(
+      0x1F32, [](Fpu& f) { f.ToDouble(X(0x43FF, 0x8000000000000000)); }, "2^1024 toward zero: still an overflow");
 }
 
 TEST(ExtendedUnmasked, MessagesOfTheThrownErrors) {
@@ -477,13 +478,18 @@ TEST(ExtendedUnmasked, MessagesOfTheThrownErrors) {
 }
 
 TEST(ExtendedUnmasked, EachKindUnderTheDefaultWord) {
-  ExpectThrownAndReset<EZeroDivide>(kDefaultControlWord, [](Fpu& f) { f.Div(kOne, kNegZero); }, "1/-0");
-  ExpectThrownAndReset<EInvalidOp>(kDefaultControlWord, [](Fpu& f) { f.Mul(kZero, kInf); }, "0 x inf");
-  ExpectThrownAndReset<EInvalidOp>(kDefaultControlWord, [](Fpu& f) { f.Compare(kQuietNaN, kOne); }, "FCOM NaN");
-  ExpectThrownAndReset<EInvalidOp>(kDefaultControlWord, [](Fpu& f) { f.ToInt64(kInf); }, "FISTP inf");
-  ExpectThrownAndReset<EInvalidOp>(kDefaultControlWord, [](Fpu& f) { f.FromDouble(FromBits(0x7FF0000000000001)); },
-                                   "FLD signalling NaN");
-  ExpectThrownAndReset<EOverflow>(kDefaultControlWord, [](Fpu& f) { f.Mul(kMax, kMax); }, "max x max");
+  ExpectThrownAndReset<EZeroDivide>(
+      kDefaultControlWord, [](Fpu& f) { f.Div(kOne, kNegZero); }, "1/-0");
+  ExpectThrownAndReset<EInvalidOp>(
+      kDefaultControlWord, [](Fpu& f) { f.Mul(kZero, kInf); }, "0 x inf");
+  ExpectThrownAndReset<EInvalidOp>(
+      kDefaultControlWord, [](Fpu& f) { f.Compare(kQuietNaN, kOne); }, "FCOM NaN");
+  ExpectThrownAndReset<EInvalidOp>(
+      kDefaultControlWord, [](Fpu& f) { f.ToInt64(kInf); }, "FISTP inf");
+  ExpectThrownAndReset<EInvalidOp>(
+      kDefaultControlWord, [](Fpu& f) { f.FromDouble(FromBits(0x7FF0000000000001)); }, "FLD signalling NaN");
+  ExpectThrownAndReset<EOverflow>(
+      kDefaultControlWord, [](Fpu& f) { f.Mul(kMax, kMax); }, "max x max");
 }
 
 TEST(ExtendedUnmasked, MaskedKindsPassSilentlyUnderTheDefaultWord) {
@@ -494,17 +500,21 @@ TEST(ExtendedUnmasked, MaskedKindsPassSilentlyUnderTheDefaultWord) {
 }
 
 TEST(ExtendedUnmasked, PriorityWhenEverythingIsUnmasked) {
-  ExpectThrownAndReset<EInvalidOp>(kAllUnmasked, [](Fpu& f) { f.Div(kOne, kThree); }, "inexact alone");
-  ExpectThrownAndReset<EUnderflow>(kAllUnmasked, [](Fpu& f) { f.Add(kMinDenormal, kOne); },
-                                   "denormal operand before inexact");
-  ExpectThrownAndReset<EZeroDivide>(kAllUnmasked, [](Fpu& f) { f.Div(kThree, kZero); }, "zero divide");
-  ExpectThrownAndReset<EOverflow>(kAllUnmasked, [](Fpu& f) { f.Mul(kMax, kMax); }, "overflow before inexact");
-  ExpectThrownAndReset<EUnderflow>(kAllUnmasked, [](Fpu& f) { f.Div(kMinNormal, kTwo); },
-                                   "exact tiny result: underflow when unmasked");
-  ExpectThrownAndReset<EInvalidOp>(kAllUnmasked, [](Fpu& f) { f.Add(kSignalingNaN, kMinDenormal); },
-                                   "invalid before denormal");
+  ExpectThrownAndReset<EInvalidOp>(
+      kAllUnmasked, [](Fpu& f) { f.Div(kOne, kThree); }, "inexact alone");
+  ExpectThrownAndReset<EUnderflow>(
+      kAllUnmasked, [](Fpu& f) { f.Add(kMinDenormal, kOne); }, "denormal operand before inexact");
+  ExpectThrownAndReset<EZeroDivide>(
+      kAllUnmasked, [](Fpu& f) { f.Div(kThree, kZero); }, "zero divide");
+  ExpectThrownAndReset<EOverflow>(
+      kAllUnmasked, [](Fpu& f) { f.Mul(kMax, kMax); }, "overflow before inexact");
+  ExpectThrownAndReset<EUnderflow>(
+      kAllUnmasked, [](Fpu& f) { f.Div(kMinNormal, kTwo); }, "exact tiny result: underflow when unmasked");
+  ExpectThrownAndReset<EInvalidOp>(
+      kAllUnmasked, [](Fpu& f) { f.Add(kSignalingNaN, kMinDenormal); }, "invalid before denormal");
   // Only underflow unmasked (0x132F): an exact tiny result still throws.
-  ExpectThrownAndReset<EUnderflow>(0x132F, [](Fpu& f) { f.Mul(kMinNormal, kHalf); }, "UE unmasked alone");
+  ExpectThrownAndReset<EUnderflow>(
+      0x132F, [](Fpu& f) { f.Mul(kMinNormal, kHalf); }, "UE unmasked alone");
 }
 
 TEST(ExtendedUnmasked, NoResultIsDeliveredButTheCallerKeepsItsOperands) {
@@ -572,6 +582,40 @@ TEST(ExtendedSticky, ReinitialiseClearsFlagsAndRestoresTheDefaultWord) {
   EXPECT_EQ(fpu.Flags(), 0);
   EXPECT_EQ(fpu.ControlWord(), kDefaultControlWord);
 }
+
+// Speed: reading a million-digit text costs two million unit operations
+// (A := A x 10 + digit); that must stay well under 0.1 s. Checked in
+// optimised builds without sanitizers; the best of three runs counts.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVIT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVIT_SANITIZED 1
+#endif
+#endif
+#if defined(NDEBUG) && !defined(KALVIT_SANITIZED)
+TEST(ExtendedSpeed, MillionDigitAccumulationTakesWellUnderATenthOfASecond) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    Fpu fpu;
+    fpu.SetControlWord(kAllMasked);
+    const Extended ten = fpu.FromInt64(10);
+    Extended digits[10];
+    for (int d = 0; d < 10; ++d) digits[d] = fpu.FromInt64(d);
+    Extended a = kZero;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000000; ++i) {
+      if (i % 4000 == 0) a = kZero;  // stay finite: the normal-operand path
+      a = fpu.Add(fpu.Mul(a, ten), digits[(i * 7 + 3) % 10]);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(a.BiasedExponent(), 0x73E5);  // 4000 digits from a 3: about 3 x 10^3999 = 2^13286
+    if (took.count() < best) best = took.count();
+  }
+  std::printf("two million Mul/Add: %.1f ms\n", best * 1000);
+  EXPECT_LT(best, 0.1);
+}
+#endif
 
 }  // namespace
 }  // namespace kalvit

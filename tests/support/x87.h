@@ -87,22 +87,23 @@ struct SavedState {
 inline constexpr std::uint16_t kAllMasked = 0x037F;
 
 // st0 = a, st1 = b; `OP` computes st0 := st0 op st1 (AT&T operand order).
-#define KALVIT_X87_BINARY(OP)                                                    \
-  do {                                                                           \
-    detail::SavedState saved;                                                    \
-    __asm__ volatile(                                                            \
-        "fnsave %[env]\n\t"                                                      \
-        "fldcw %[cw]\n\t"                                                        \
-        "fldt %[b]\n\t"                                                          \
-        "fldt %[a]\n\t" OP " %%st(1), %%st\n\t"                                  \
-        "fnstsw %[sw]\n\t"                                                       \
-        "fnclex\n\t"                                                             \
-        "fldcw %[masked]\n\t"                                                    \
-        "fstpt %[out]\n\t"                                                       \
-        "frstor %[env]"                                                          \
-        : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)           \
-        : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a), [b] "m"(b)                          \
-        : "memory");                                                             \
+#define KALVIT_X87_BINARY(OP)                                                             \
+  do {                                                                                    \
+    detail::SavedState saved;                                                             \
+    __asm__ volatile(                                                                     \
+        "fnsave %[env]\n\t"                                                               \
+        "fldcw %[cw]\n\t"                                                                 \
+        "fldt %[b]\n\t"                                                                   \
+        "fldt %[a]\n\t" OP                                                                \
+        " %%st(1), %%st\n\t"                                                              \
+        "fnstsw %[sw]\n\t"                                                                \
+        "fnclex\n\t"                                                                      \
+        "fldcw %[masked]\n\t"                                                             \
+        "fstpt %[out]\n\t"                                                                \
+        "frstor %[env]"                                                                   \
+        : [env] "=m"(saved), [out] "+m"(r.value), [sw] "=m"(r.status)                     \
+        : [cw] "m"(controlWord), [masked] "m"(detail::kAllMasked), [a] "m"(a), [b] "m"(b) \
+        : "memory");                                                                      \
   } while (0)
 
 }  // namespace detail
