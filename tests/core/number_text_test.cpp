@@ -348,6 +348,12 @@ TEST(DecimalFormOf, Table) {
        "largest extended"},
       {Extended::FromBits(0x0001, 0x8000000000000000u), -4931, false, "336210314311209",
        "smallest normal extended"},
+      // 2^-877 <= v < 10^-264: 19728 / 2^16 is a little below log10(2), so the
+      // estimate is one too large here (possible only for e2 <= -681) and the
+      // 18 digits start with a zero.
+      // Results of the two formulas never come this close to zero.
+      {ExtendedFromDouble(9.97343145375715e-265), -263, false, "099734314537571",
+       "E estimated one too large: leading zero kept"},
   };
   for (const auto& row : rows) {
     Fpu fpu;
@@ -406,6 +412,8 @@ TEST(NumberToText, Table) {
       {ExtendedFromDoubleBits(0x3FE0000000000000u), ',', "0,5", "separator ','"},
       {ExtendedFromDoubleBits(0xBE90C6F7A0B5ED8Du), ',', "-2,5E-7", "separator in scientific"},
       {ExtendedFromDoubleBits(0xC0934A0000000000u), ',', "-1234,5", "separator ','"},
+      {ExtendedFromDouble(9.97343145375715e-265), '.', "0.99734314537571E-264",
+       "E estimated one too large: the leading zero is written"},
   };
   for (const auto& row : rows) {
     Fpu fpu;
