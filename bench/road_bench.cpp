@@ -1,6 +1,7 @@
 // Time per conversion of typical texts on three roads: the software model
 // (ConvertText), the same steps on the x87 unit, and the C library's strtod +
-// formula in double + snprintf("%.15G"); and the time to read long digit texts.
+// formula in double + snprintf("%.15G"); the stages of the first two roads;
+// and the time to read long digit texts.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "core/errors.h"
 #include "core/extended.h"
 #include "core/number_text.h"
+#include "core/temperature.h"
 #ifdef KALVIT_BENCH_X87
 #include "tests/support/x87_road.h"
 #endif
@@ -55,6 +57,46 @@ void StrtodSnprintf(benchmark::State& state, const char* text) {
   }
 }
 
+// The three stages of the road on their own, to show where the time goes:
+// reading, narrowing + formula, writing.
+void SoftwareStage(benchmark::State& state, const char* text, int stage) {
+  kalvit::Fpu fpu;
+  const kalvit::Extended read = kalvit::NumberFromText(fpu, text, '.');
+  const double celsius = fpu.ToDouble(read);
+  const kalvit::Extended result = fpu.FromDouble(kalvit::ToFahrenheit(fpu, celsius));
+  for (auto _ : state) {
+    if (stage == 0) {
+      benchmark::DoNotOptimize(kalvit::NumberFromText(fpu, text, '.'));
+    } else if (stage == 1) {
+      benchmark::DoNotOptimize(kalvit::ToFahrenheit(fpu, fpu.ToDouble(read)));
+    } else {
+      std::string target = kalvit::NumberToText(fpu, result, '.');
+      benchmark::DoNotOptimize(target);
+    }
+  }
+}
+
+#ifdef KALVIT_BENCH_X87
+void HardwareStage(benchmark::State& state, const char* text, int stage) {
+  const std::uint16_t saved = kalvit::hwref::EnterDefaultUnit();
+  const long double read = kalvit::hwref::NumberFromText(text, '.').value;
+  const long double result =
+      kalvit::hwref::ToFahrenheit(kalvit::hwref::Narrow(read).value).value;
+  for (auto _ : state) {
+    if (stage == 0) {
+      kalvit::hwref::ReadOutcome outcome = kalvit::hwref::NumberFromText(text, '.');
+      benchmark::DoNotOptimize(outcome);
+    } else if (stage == 1) {
+      benchmark::DoNotOptimize(kalvit::hwref::ToFahrenheit(kalvit::hwref::Narrow(read).value));
+    } else {
+      std::string target = kalvit::hwref::NumberToText(result, '.');
+      benchmark::DoNotOptimize(target);
+    }
+  }
+  kalvit::hwref::LeaveDefaultUnit(saved);
+}
+#endif
+
 // Reading a text of `bytes` digits: nines (the accumulator overflows: rejected,
 // the message quoting all of it) or zeros ending in a 1 (read as 1).
 void ReadDigits(benchmark::State& state, char digit) {
@@ -80,6 +122,16 @@ void RegisterAll() {
 #endif
     benchmark::RegisterBenchmark((std::string("road/strtod+snprintf/") + text).c_str(), StrtodSnprintf,
                                  text);
+  }
+  static const char* const kStages[] = {"read", "formula", "write"};
+  for (const char* text : kTexts) {
+    for (int stage = 0; stage < 3; ++stage) {
+      const std::string suffix = std::string(kStages[stage]) + "/" + text;
+      benchmark::RegisterBenchmark(("stage/software/" + suffix).c_str(), SoftwareStage, text, stage);
+#ifdef KALVIT_BENCH_X87
+      benchmark::RegisterBenchmark(("stage/x87/" + suffix).c_str(), HardwareStage, text, stage);
+#endif
+    }
   }
   for (const std::int64_t bytes : {std::int64_t{1} << 20, std::int64_t{10} << 20}) {
     benchmark::RegisterBenchmark("read/nines", ReadDigits, '9')->Arg(bytes)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 #   scripts/run-bench.sh BUILD_DIR
 # ns per conversion on the software road, the x87 road and strtod+snprintf,
 # the ratios software/x87 (goal <= 1.0) and (strtod+snprintf)/software (goal
-# >= 3), and the time to read 1 MB and 10 MB digit texts (growth ~10x).
+# >= 3), the same per stage (read, formula, write), and the time to read
+# 1 MB and 10 MB digit texts (growth ~10x).
 set -euo pipefail
 build=${1:?usage: run-bench.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,6 +41,16 @@ for t in texts:
     print(f"{t:<22}{cell(sw)}{cell(hw)}{libc:17.1f}{ratio_hw:9.2f}{ratio_libc:9.2f}")
 print(f"goal sw/x87 <= 1.0: worst {worst_hw:.2f} -> {'met' if worst_hw <= 1.0 else 'NOT met'}")
 print(f"goal libc/sw >= 3: worst {worst_libc:.2f} -> {'met' if worst_libc >= 3 else 'NOT met'}")
+print()
+print("Stages, ns per text: software / x87")
+print(f"{'text':<22}{'read':>16}{'formula':>16}{'write':>16}")
+for t in texts:
+    cells = []
+    for stage in ("read", "formula", "write"):
+        sw = median.get(f"stage/software/{stage}/{t}")
+        hw = median.get(f"stage/x87/{stage}/{t}")
+        cells.append(f"{sw or 0:7.1f} /{hw or 0:7.1f}")
+    print(f"{t:<22}" + "".join(f"{c:>16}" for c in cells))
 print()
 print("NumberFromText on long digit texts, ms")
 for kind, note in (("nines", "rejected"), ("zeros", "reads as 1")):

@@ -31,12 +31,17 @@ for h in "${harnesses[@]}"; do
   pids+=($!)
 done
 
-trap 'kill "${pids[@]}" 2>/dev/null' INT TERM
+# Stopping by hand (Ctrl+C, the usual end of an unlimited run) is not a failure.
+stopped=0
+trap 'stopped=1; kill -INT "${pids[@]}" 2>/dev/null' INT TERM
 status=0
 for i in "${!harnesses[@]}"; do
   h=${harnesses[$i]}
   wait "${pids[$i]}"
   rc=$?
+  # A wait cut short by the signal: collect the harness's own exit.
+  while kill -0 "${pids[$i]}" 2>/dev/null; do wait "${pids[$i]}"; rc=$?; done
+  [[ $stopped == 1 ]] && grep -q 'run interrupted' "$work/$h/log" && rc=0
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$h/log" | grep -o '[0-9]*$')
   findings=$(find "$work/$h/artifacts" -type f | wc -l)
   printf '%-24s executions %12s  exit %d  findings %d\n' "$h" "${execs:-?}" "$rc" "$findings"
