@@ -3,12 +3,36 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <memory>
 
 class QWidget;
+class TXPStyle;
 
+// At the owner's first activation the edits that are its direct children lose
+// their sunken border (2 pixels lower: 19 instead of 21 at 96 dpi) and get the
+// flat frame; its direct push buttons are drawn flat. Controls inside group
+// boxes, labels and the window itself keep their look. Colours come from the
+// palette at paint time.
 class TXPMenu : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr int kSunkenBorderLoss = 2;  // 1 pixel each at top and bottom
+
   explicit TXPMenu(QWidget* owner);
+  ~TXPMenu() override;
+
+  // Takes the controls over now (done by itself at the first activation).
+  void Restyle();
+  bool IsRestyled() const { return restyled_; }
+  TXPStyle* Style() const { return style_.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> owner_;
+  std::unique_ptr<TXPStyle> style_;
+  bool restyled_ = false;
 };
