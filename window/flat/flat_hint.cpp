@@ -90,7 +90,6 @@ void TFlatHintWindow::ActivateHint(const QPoint& pointer, const QString& text, c
   const QRect area = screen.isEmpty() ? PrimaryScreenRect() : screen;
   PrepareHint(PlaceHint(pointer, HintSize(text), area), text);
   show();
-  raise();
 }
 
 void TFlatHintWindow::paintEvent(QPaintEvent* /*event*/) {
@@ -184,10 +183,14 @@ void TFlatHint::PointerOver(QWidget* widget) {
   control_ = control;
   const bool wasShowing = IsHintShowing() || switching_;
   HideHint();
-  showTimer_->Stop();
-  switching_ = false;
-  if (control == nullptr) return;
   switching_ = wasShowing;
+  if (control == nullptr && !wasShowing) {
+    showTimer_->Stop();
+    return;
+  }
+  // Moving on from a showing hint brings the next one after the short pause.
+  // Over a spot without a hint that state lasts only the short pause, so a
+  // direct move from one control to the next keeps it.
   showTimer_->Start(wasShowing ? kHintShortPause : kHintPause);
 }
 

@@ -113,7 +113,7 @@ class TFlatHint : public QObject {
   std::unique_ptr<HintTimer> showTimer_;
   std::unique_ptr<HintTimer> hideTimer_;
   QPointer<QWidget> control_;
-  bool switching_ = false;  // moved on from a showing hint: next one after the short pause
+  bool switching_ = false;  // moved on from a showing hint: the next one after the short pause
   std::function<QPoint()> pointerSource_;
   QRect screen_;
 };
