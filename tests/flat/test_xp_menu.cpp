@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "tests/flat/classic_palette.h"
@@ -205,6 +206,24 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(lit, origin.x() + 10, origin.y() + 15), QString("#808080"));
     QCOMPARE(At(lit, origin.x() + 15, origin.y() + 9), QString("#808080"));   // tip's shadow
     QCOMPARE(At(lit, origin.x() + 1, origin.y() + 4), kFaceLit);                // nothing left of it
+  }
+
+  void controlsOnAScrolledClientPanelAreTakenOverToo() {
+    QWidget window;
+    auto* scroll = new QScrollArea(&window);
+    auto* client = new QWidget;
+    auto* edit = new QLineEdit(client);
+    auto* button = new QPushButton(client);
+    auto* box = new TFlatGroupBox(client);
+    auto* inBox = new QLineEdit(box);
+    scroll->setWidget(client);
+    auto* menu = new TXPMenu(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(edit->style(), menu->Style());
+    QCOMPARE(button->style(), menu->Style());
+    QVERIFY(inBox->style() != menu->Style());
+    QVERIFY(box->style() != menu->Style());
   }
 
   void coloursFollowThePaletteAtPaintTime() {

@@ -1,5 +1,6 @@
 #include "window/flat/xp_menu.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,11 +12,39 @@ TXPMenu::TXPMenu(QWidget* owner) : QObject(owner), owner_(owner), style_(std::ma
   if (owner != nullptr) owner->installEventFilter(this);
 }
 
+namespace {
+
+// The window itself and plain panels on it (a client area, a scroll area's
+// viewport) hold controls to restyle; group boxes and composite widgets do not.
+bool IsContainer(const QWidget* widget, const QWidget* owner) {
+  return widget == owner || widget->metaObject() == &QWidget::staticMetaObject;
+}
+
+// Panels between a container and the window: containers and scroll areas.
+bool OnTheWindow(const QWidget* widget, const QWidget* owner) {
+  for (; widget != nullptr && widget != owner; widget = widget->parentWidget()) {
+    if (!IsContainer(widget, owner) && qobject_cast<const QAbstractScrollArea*>(widget) == nullptr) return false;
+  }
+  return widget == owner;
+}
+
+// The edits and push buttons that sit directly in a container on the window.
+QList<QWidget*> ControlsToRestyle(QWidget* owner) {
+  QList<QWidget*> controls;
+  for (QWidget* widget : owner->findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(widget) == nullptr && qobject_cast<QPushButton*>(widget) == nullptr) continue;
+    QWidget* parent = widget->parentWidget();
+    if (IsContainer(parent, owner) && OnTheWindow(parent, owner)) controls.append(widget);
+  }
+  return controls;
+}
+
+}  // namespace
+
 TXPMenu::~TXPMenu() {
   // Controls that outlive us go back to the application's style.
-  if (!restyled_ || owner_ == nullptr) return;
-  for (QWidget* child : owner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->style() == style_.get()) child->setStyle(nullptr);
+  for (const QPointer<QWidget>& control : restyledControls_) {
+    if (control != nullptr && control->style() == style_.get()) control->setStyle(nullptr);
   }
 }
 
@@ -27,11 +56,10 @@ bool TXPMenu::eventFilter(QObject* watched, QEvent* event) {
 void TXPMenu::Restyle() {
   if (restyled_ || owner_ == nullptr) return;
   restyled_ = true;
-  for (QWidget* child : owner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  for (QWidget* child : ControlsToRestyle(owner_)) {
     auto* edit = qobject_cast<QLineEdit*>(child);
-    auto* button = qobject_cast<QPushButton*>(child);
-    if (edit == nullptr && button == nullptr) continue;
     child->setStyle(style_.get());
+    restyledControls_.append(child);
     child->setAttribute(Qt::WA_Hover);
     if (edit != nullptr) edit->setFixedHeight(edit->height() - kSunkenBorderLoss);
     child->update();

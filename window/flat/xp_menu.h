@@ -2,6 +2,7 @@
 // style, from the window's first activation on.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -9,11 +10,11 @@
 class QWidget;
 class TXPStyle;
 
-// At the owner's first activation the edits that are its direct children lose
-// their sunken border (2 pixels lower: 19 instead of 21 at 96 dpi) and get the
-// flat frame; its direct push buttons are drawn flat. Controls inside group
-// boxes, labels and the window itself keep their look. Colours come from the
-// palette at paint time.
+// At the owner's first activation the edits that sit directly on it (or on a
+// plain client panel of it) lose their sunken border (2 pixels lower: 19
+// instead of 21 at 96 dpi) and get the flat frame; such push buttons are drawn
+// flat. Controls inside group boxes, labels and the window itself keep their
+// look. Colours come from the palette at paint time.
 class TXPMenu : public QObject {
   Q_OBJECT
 
@@ -34,5 +35,6 @@ class TXPMenu : public QObject {
  private:
   QPointer<QWidget> owner_;
   std::unique_ptr<TXPStyle> style_;
+  QList<QPointer<QWidget>> restyledControls_;
   bool restyled_ = false;
 };
