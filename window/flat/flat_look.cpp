@@ -4,18 +4,11 @@
 #include <QScreen>
 #include <cmath>
 
-// Resources of a static library must be registered by hand, outside any namespace.
-static void InitFlatLookResources() { Q_INIT_RESOURCE(flat_look); }
-
 namespace {
 
-void EnsureResources() {
-  static const bool loaded = [] {
-    InitFlatLookResources();
-    return true;
-  }();
-  (void)loaded;
-}
+// The pictures, kept as XPM text (valid C): read without any image plugin.
+#include "window/flat/resources/convert_glyph.xpm"
+#include "window/flat/resources/kalvit.xpm"
 
 // Makes every pixel of the bottom-left pixel's colour transparent.
 QImage WithTransparentBackground(const QImage& picture) {
@@ -39,17 +32,11 @@ int FormFontPixelSize() {
 
 }  // namespace
 
-QImage BitBtn1GlyphImage() {
-  EnsureResources();
-  return QImage(QStringLiteral(":/kalvit/convert_glyph.xpm"));
-}
+QImage BitBtn1GlyphImage() { return QImage(convert_glyph); }
 
 QPixmap BitBtn1Glyph() { return QPixmap::fromImage(WithTransparentBackground(BitBtn1GlyphImage())); }
 
-QImage MainIconImage() {
-  EnsureResources();
-  return QImage(QStringLiteral(":/kalvit/kalvit.xpm"));
-}
+QImage MainIconImage() { return QImage(kalvit_icon); }
 
 QIcon MainIcon() { return QIcon(QPixmap::fromImage(MainIconImage())); }
 
