@@ -1,0 +1,48 @@
+// The application object: the program's title, its main window, the message
+// loop and the display of every error a handler lets escape.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <memory>
+
+#include "window/exception_handler.h"
+
+class TApplication : public QApplication, public TExceptionHandler {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // Nothing to prepare in this program; kept as the first step of start-up.
+  void Initialize() {}
+
+  // The program's name outside its window: the application display name,
+  // the X11 icon name of the main window and the error boxes' caption.
+  void SetTitle(const QString& title);
+  QString Title() const { return title_; }
+
+  // Creates the main window of class `Form`; the application owns it.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    auto form = std::make_unique<Form>(this);
+    reference = form.get();
+    mainForm_ = std::move(form);
+  }
+  QWidget* MainForm() const { return mainForm_.get(); }
+
+  // Shows the main window and runs the message loop until it is closed.
+  int Run();
+
+  void HandleException(QObject* sender, const std::exception& error) noexcept override;
+  // The modal error box for `error`; returns when the user closed it.
+  void ShowException(const std::exception& error);
+
+ private:
+  void NameMainWindow();
+
+  QString title_;
+  std::unique_ptr<QWidget> mainForm_;
+};

@@ -1,0 +1,86 @@
+// The window's controls where Qt's own widgets behave differently from what
+// the program needs: an edit whose typed characters pass a key handler, radio
+// buttons that report only becoming checked, and a button with the glyph
+// button's keyboard rules.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+#include "window/events.h"
+
+// A single-line number box.
+// - Every character that typing delivers (control characters included: Ctrl+C
+//   arrives as U+0003, Enter as U+000D) goes through OnKeyPress first; a null
+//   Key drops it. Keys that deliver no character (arrows, Delete, Shift+Insert)
+//   and the context menu keep Qt's editing, so paste stays unfiltered.
+// - Getting the focus other than by a mouse click or a window re-activation
+//   selects the whole text.
+// - No length limit.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+  // Sets the text unless it is already the text; a new text leaves the caret
+  // at the start with nothing selected.
+  //   "0" -> SetText("32"): text "32", cursor 0, no selection
+  //   "32" selected -> SetText("32"): nothing changes, still selected
+  void SetText(const QString& text);
+
+  TKeyPressEvent OnKeyPress;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  // Runs OnKeyPress for one typed character; returns the text to insert
+  // (empty when the handler dropped it).
+  QString FilterTyped(const QString& typed);
+};
+
+// A radio button of a group of two inside one parent.
+// - OnClick runs only when the button goes from unchecked to checked by the
+//   user (mouse release, Space, an arrow key); a click on the checked one only
+//   gives it the focus.
+// - Arrow keys move to the other button of the group, wrapping, and check it.
+// - Only the checked button is a tab stop.
+class TRadioButton : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  explicit TRadioButton(QWidget* parent = nullptr);
+
+  TNotifyEvent OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CheckedChanged(bool checked);
+  TRadioButton* NextInGroup(bool forward) const;
+};
+
+// The convert button: never the default button; Enter and Space click it only
+// while it has the focus. Arrow keys are left to the window, which moves the
+// focus among its direct children.
+class TBitBtn : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit TBitBtn(QWidget* parent = nullptr);
+
+  TNotifyEvent OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Arrow keys: Left and Up go backwards, Right and Down forwards.
+bool IsArrowKey(int key);
+bool IsForwardArrow(int key);

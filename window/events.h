@@ -1,0 +1,13 @@
+// Event types of the window's components, bound to the form's handlers by name
+// when the window is loaded (see TForm1::BindEvents).
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// A plain notification: a click, a radio button becoming checked.
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+// A character typed into an edit. The handler may replace Key; the null
+// character means the edit never receives it.
+using TKeyPressEvent = std::function<void(QObject* Sender, char& Key)>;
