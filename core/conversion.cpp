@@ -1,33 +1,50 @@
-// Placeholder road in host doubles, only so that front ends can be built
-// before the extended model lands. Not the program's arithmetic.
+// One conversion: read the source text, narrow it to a double, apply the
+// formula, write the double result as text.
 #include "core/conversion.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "core/errors.h"
+#include "core/extended.h"
+#include "core/number_text.h"
 #include "core/temperature.h"
 
 namespace kalvit {
+namespace {
 
-std::optional<std::string> ConvertText(Direction direction, std::string_view source, char) {
-  if (source.empty()) return std::nullopt;
-  std::string text(source);
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0')
-    throw EConvertError("'" + text + "' is not a valid floating point value");
-  Fpu fpu;
-  double r = direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(fpu, v) : ToCelsius(fpu, v);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", r);
-  return std::string(buf);
+double ApplyFormula(Fpu& fpu, Direction direction, double value) {
+  return direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(fpu, value)
+                                                     : ToCelsius(fpu, value);
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+bool ConvertTextInto(Direction direction, std::string_view source, char separator,
+                     std::string& target) {
+  target.clear();
+  if (source.empty()) return false;
+  Fpu fpu;  // a fresh unit under the default control word
+  const double value = fpu.ToDouble(NumberFromText(fpu, source, separator));
+  const double result = ApplyFormula(fpu, direction, value);
+  AppendNumberText(fpu, fpu.FromDouble(result), separator, target);
+  return true;
+}
+
+std::optional<std::string> ConvertText(Direction direction, std::string_view source,
+                                       char separator) {
+  std::string target;
+  if (!ConvertTextInto(direction, source, separator, target)) return std::nullopt;
+  return target;
 }
 
 char SeparatorFromDecimalPoint(std::string_view decimalPoint) {
   if (decimalPoint.size() != 1) return '.';
-  return decimalPoint[0];
+  const char c = decimalPoint[0];
+  const auto byte = static_cast<unsigned char>(c);
+  const bool ascii = byte >= 0x01 && byte <= 0x7F;
+  const bool digit = c >= '0' && c <= '9';
+  const bool taken = ascii && !digit && c != '+' && c != '-' && !IsBlank(c) && c != 'e' &&
+                     c != 'E';
+  return taken ? c : '.';
 }
 
 }  // namespace kalvit

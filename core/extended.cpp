@@ -1,20 +1,652 @@
-// Placeholder until the software model lands.
+// Software model of the x87 unit: integer arithmetic only, so the same bits
+// and flags come out on every CPU and compiler.
+//
+// Shape of every operation: classify the operands; handle NaN, infinity,
+// zero and unsupported encodings; otherwise compute the exact result (or
+// enough of it, with a sticky bit) as a 128-bit significand and pass it to
+// RoundSignificand, the one rounding routine, which applies the precision and
+// rounding control, the exponent range of the destination and the
+// underflow/overflow/inexact rules. Flags go through Fpu::Signal, which
+// throws for unmasked ones.
+//
+// Unsupported encodings (unnormals, pseudo-infinities, pseudo-NaNs) are
+// invalid operands as on the 387 and later: IE, and the default NaN or the
+// integer indefinite. Pseudo-denormals (exponent field 0, integer bit set)
+// are read as the value they encode and raise DE, as denormals do.
 #include "core/extended.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include "core/errors.h"
 
 namespace kalvit {
+namespace {
 
-Extended Fpu::Add(Extended a, Extended) { return a; }
-Extended Fpu::Sub(Extended a, Extended) { return a; }
-Extended Fpu::Mul(Extended a, Extended) { return a; }
-Extended Fpu::Div(Extended a, Extended) { return a; }
-Extended Fpu::RoundToInteger(Extended a) { return a; }
-Extended Fpu::FromInt64(std::int64_t) { return {}; }
-Extended Fpu::FromDouble(double) { return {}; }
-double Fpu::ToDouble(Extended) { return 0.0; }
-std::int64_t Fpu::ToInt64(Extended) { return 0; }
-int Fpu::Compare(Extended, Extended) { return 0; }
-void Fpu::Signal(std::uint8_t raised) { flags_ = static_cast<std::uint8_t>(flags_ | raised); }
+__extension__ typedef unsigned __int128 U128;
+
+constexpr int kBias = 16383;
+constexpr std::uint16_t kExpMask = 0x7FFF;
+constexpr std::uint64_t kIntegerBit = 0x8000000000000000ull;
+constexpr std::uint64_t kQuietBit = 0x4000000000000000ull;
+// The default NaN ("real indefinite") an invalid operation delivers.
+constexpr Extended kDefaultNaN = Extended::FromBits(0xFFFF, 0xC000000000000000ull);
+constexpr std::int64_t kIntegerIndefinite = INT64_MIN;
+constexpr std::uint64_t kDoubleDefaultNaN = 0xFFF8000000000000ull;
+
+// Rounding control, bits 10..11 of the control word.
+enum Rounding : unsigned { kNearest = 0, kDown = 1, kUp = 2, kTowardZero = 3 };
+
+unsigned RoundingOf(std::uint16_t controlWord) { return (controlWord >> 10) & 3u; }
+
+// Significand bits kept by add/sub/mul/div: precision control, bits 8..9
+// (0: 24, 2: 53, 3: 64; the reserved 1 behaves as 64 here).
+int PrecisionOf(std::uint16_t controlWord) {
+  switch ((controlWord >> 8) & 3u) {
+    case 0:
+      return 24;
+    case 2:
+      return 53;
+    default:
+      return 64;
+  }
+}
+
+int LeadingZeros128(U128 v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// A destination format, in extended biased exponents: normal results have
+// `precision` significand bits and an exponent in [minExp, maxExp]; below
+// minExp the quantum stays that of minExp, so a denormal keeps
+// precision - (minExp - exp) bits.
+struct Format {
+  int precision;
+  int minExp;
+  int maxExp;
+};
+constexpr int kDoubleMinExp = kBias - 1022;
+constexpr int kDoubleMaxExp = kBias + 1023;
+constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp};
+
+// Results of add, sub, mul and div: the precision control limits the
+// significand, also of denormals (under 53 bits the denormal quantum is
+// 2^-16434, not 2^-16445), while the exponent range stays extended.
+Format ExtendedFormat(std::uint16_t controlWord) { return {PrecisionOf(controlWord), 1, kExpMask - 1}; }
+
+// A rounded finite result before packing. `exp` is biased; when the
+// integer bit of `sig` is clear the value is denormal: sig x 2^(minExp-kBias-63).
+// exp == maxExp + 1 means infinity.
+struct Rounded {
+  std::uint64_t sig;
+  int exp;
+  std::uint8_t flags;
+};
+
+bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBit, bool sticky) {
+  switch (rounding) {
+    case kNearest:
+      return roundBit && (sticky || odd);
+    case kDown:
+      return negative && (roundBit || sticky);
+    case kUp:
+      return !negative && (roundBit || sticky);
+    default:
+      return false;
+  }
+}
+
+// Would m (bit 127 set), rounded to `precision` bits with no exponent limit,
+// carry into the next power of two? Decides tininess after rounding when the
+// exact value lies just below the smallest normal.
+bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
+  const int drop = 128 - precision;
+  const U128 keep = m >> drop;
+  if (keep != (U128{1} << precision) - 1) return false;
+  const bool roundBit = ((m >> (drop - 1)) & 1u) != 0;
+  const bool sticky = (m & ((U128{1} << (drop - 1)) - 1)) != 0;
+  return RoundsUp(rounding, negative, true, roundBit, sticky);
+}
+
+// The one rounding routine. The exact value is m x 2^(exp - kBias - 127),
+// m normalised (bit 127 set); bits of a lost tail must be ORed into bit 0.
+// Example (64 bits, nearest): m = 0xAAAA...AAAA|8000...0 (a tie) rounds to the
+// even 0xAAAA...AAAA; 0xAAAA...AAAB|8000...0 rounds up to 0xAAAA...AAAC.
+__attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, Format format,
+                                               std::uint16_t controlWord) {
+  const unsigned rounding = RoundingOf(controlWord);
+  const int below = format.minExp - exp;  // > 0: tiny before rounding
+  const int denormalShift = below > 0 ? below : 0;
+  const int drop = 128 - format.precision + denormalShift;  // low bits of m rounded off
+
+  U128 keep;
+  bool roundBit;
+  bool sticky;
+  if (drop < 128) {
+    keep = m >> drop;
+    roundBit = ((m >> (drop - 1)) & 1u) != 0;
+    sticky = (m & ((U128{1} << (drop - 1)) - 1)) != 0;
+  } else {
+    keep = 0;
+    roundBit = drop == 128;
+    sticky = drop == 128 ? (m << 1) != 0 : true;
+  }
+  const bool inexact = roundBit || sticky;
+  if (RoundsUp(rounding, negative, (keep & 1u) != 0, roundBit, sticky)) ++keep;
+
+  U128 sig = keep << (drop - 64 - denormalShift);
+  int resultExp = denormalShift > 0 ? format.minExp : exp;
+  if ((sig >> 64) != 0) {  // carried into the next binade
+    sig >>= 1;
+    ++resultExp;
+  }
+
+  std::uint8_t flags = inexact ? kFlagInexact : 0;
+  if (below > 0) {
+    const bool tiny = !(below == 1 && CarriesOut(m, format.precision, rounding, negative));
+    const bool underflowMasked = (controlWord & kFlagUnderflow) != 0;
+    if (tiny && (inexact || !underflowMasked)) flags |= kFlagUnderflow;
+  }
+  if (resultExp > format.maxExp) {
+    flags = kFlagOverflow | kFlagInexact;
+    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) || (rounding == kUp && !negative);
+    if (toInfinity) return {kIntegerBit, format.maxExp + 1, flags};
+    return {~std::uint64_t{0} << (64 - format.precision), format.maxExp, flags};
+  }
+  return {static_cast<std::uint64_t>(sig), resultExp, flags};
+}
+
+// The common case inline: 64 bits kept, to nearest, a normal result.
+inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
+  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp && exp < format.maxExp)
+      [[likely]] {
+    auto keep = static_cast<std::uint64_t>(m >> 64);
+    const auto tail = static_cast<std::uint64_t>(m);
+    const std::uint64_t half = 1ull << 63;
+    const bool up = tail > half || (tail == half && (keep & 1u) != 0);
+    keep += up ? 1u : 0u;
+    const std::uint8_t inexact = tail != 0 ? kFlagInexact : 0;
+    if (keep == 0) return {kIntegerBit, exp + 1, inexact};  // 0xFFFF...F rounded up
+    return {keep, exp, inexact};
+  }
+  return RoundGeneral(negative, exp, m, format, controlWord);
+}
+
+// An overflowed result (exp == 0x7FFF, integer bit only) packs as infinity.
+Extended PackExtended(bool negative, const Rounded& r) {
+  int exp = r.exp;
+  if ((r.sig & kIntegerBit) == 0) exp = 0;  // denormal or zero
+  return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exp), r.sig);
+}
+
+std::uint64_t PackDouble(bool negative, const Rounded& r) {
+  const std::uint64_t sign = negative ? 1ull << 63 : 0;
+  if (r.exp > kDoubleMaxExp) return sign | 0x7FF0000000000000ull;
+  const std::uint64_t fraction = (r.sig >> 11) & 0x000FFFFFFFFFFFFFull;
+  const std::uint64_t exp = (r.sig & kIntegerBit) != 0 ? static_cast<std::uint64_t>(r.exp - kDoubleMinExp + 1) : 0;
+  return sign | (exp << 52) | fraction;
+}
+
+// Operand classes.
+enum class Kind : std::uint8_t { kZero, kFinite, kInfinity, kQuietNaN, kSignalingNaN, kUnsupported };
+
+// A classified operand. Finite values are normalised: sig has its integer
+// bit set and the value is sig x 2^(exp - kBias - 63); exp may be below 1
+// for denormals.
+struct Operand {
+  Kind kind;
+  bool negative;
+  bool denormal;
+  int exp;
+  std::uint64_t sig;
+};
+
+Operand Classify(Extended a) {
+  const bool negative = a.IsNegative();
+  const int exp = a.BiasedExponent();
+  const std::uint64_t sig = a.significand;
+  const bool integerBit = (sig & kIntegerBit) != 0;
+  if (exp == kExpMask) {
+    if (!integerBit) return {Kind::kUnsupported, negative, false, exp, sig};
+    if ((sig << 1) == 0) return {Kind::kInfinity, negative, false, exp, sig};
+    const Kind nan = (sig & kQuietBit) != 0 ? Kind::kQuietNaN : Kind::kSignalingNaN;
+    return {nan, negative, false, exp, sig};
+  }
+  if (exp == 0) {
+    if (sig == 0) return {Kind::kZero, negative, false, 0, 0};
+    const int shift = std::countl_zero(sig);
+    return {Kind::kFinite, negative, true, 1 - shift, sig << shift};
+  }
+  if (!integerBit) return {Kind::kUnsupported, negative, false, exp, sig};
+  return {Kind::kFinite, negative, false, exp, sig};
+}
+
+bool IsNaN(const Operand& o) { return o.kind == Kind::kQuietNaN || o.kind == Kind::kSignalingNaN; }
+
+bool IsPlainNormal(Extended a) {
+  const unsigned exp = a.signExponent & kExpMask;
+  return exp - 1u < 0x7FFEu && (a.significand & kIntegerBit) != 0;
+}
+
+Extended Quiet(Extended nan) { return Extended::FromBits(nan.signExponent, nan.significand | kQuietBit); }
+
+Extended Infinity(bool negative) {
+  return Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit);
+}
+
+Extended Zero(bool negative) { return Extended::FromBits(negative ? 0x8000 : 0, 0); }
+
+// Result and flags of an operation that did not reach the rounding.
+struct Outcome {
+  Extended value;
+  std::uint8_t flags;
+};
+
+// NaN operands of a two-operand operation, at least one of them a NaN:
+// a signalling NaN raises IE; the result is the NaN with the larger
+// significand as it stands (so a quiet NaN beats a signalling one),
+// quietened; on equal significands the positive one.
+Outcome PropagateNaN(Extended a, const Operand& oa, Extended b, const Operand& ob) {
+  const std::uint8_t flags = (oa.kind == Kind::kSignalingNaN || ob.kind == Kind::kSignalingNaN) ? kFlagInvalid : 0;
+  if (!IsNaN(ob)) return {Quiet(a), flags};
+  if (!IsNaN(oa)) return {Quiet(b), flags};
+  const std::uint64_t sa = a.significand;
+  const std::uint64_t sb = b.significand;
+  if (sa > sb) return {Quiet(a), flags};
+  if (sb > sa) return {Quiet(b), flags};
+  return {Quiet(a.IsNegative() ? b : a), flags};
+}
+
+std::uint8_t DenormalFlag(const Operand& a, const Operand& b) { return (a.denormal || b.denormal) ? kFlagDenormal : 0; }
+
+// Exact sum of two finite nonzero operands, rounded. `bNegative` is the
+// sign b takes in the sum (flipped for subtraction).
+inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
+                         bool bNegative, std::uint16_t controlWord) {
+  // Order by magnitude: a is the larger.
+  if (eb > ea || (eb == ea && sb > sa)) {
+    std::swap(ea, eb);
+    std::swap(sa, sb);
+    std::swap(aNegative, bNegative);
+  }
+  const int distance = ea - eb;
+  const U128 wideA = U128{sa} << 63;  // top bit at 126: room for a carry
+  U128 wideB = U128{sb} << 63;
+  if (distance >= 127) {
+    wideB = 1;  // only a sticky bit is left
+  } else if (distance > 0) {
+    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
+    wideB = (wideB >> distance) | (lost ? 1u : 0u);
+  }
+  const U128 sum = aNegative == bNegative ? wideA + wideB : wideA - wideB;
+  negative = aNegative;
+  if (sum == 0) {
+    negative = RoundingOf(controlWord) == kDown;
+    return {0, 0, 0};
+  }
+  const int shift = LeadingZeros128(sum);
+  return RoundSignificand(negative, ea + 1 - shift, sum << shift, ExtendedFormat(controlWord), controlWord);
+}
+
+inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
+  const U128 product = U128{sa} * sb;  // in [2^126, 2^128)
+  const int top = static_cast<int>(product >> 127);
+  const U128 m = product << (1 - top);
+  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
+}
+
+inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
+  const U128 dividend = U128{sa} << 64;
+  const U128 quotient = dividend / sb;  // 64 or 65 bits
+  auto remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
+  // One more quotient bit, then whatever is left is sticky.
+  const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
+  if (extraBit) remainder = remainder - (sb - remainder);
+  const U128 q = (quotient << 2) | (U128{extraBit} << 1) | (remainder != 0 ? 1u : 0u);
+  const int shift = LeadingZeros128(q);
+  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift, ExtendedFormat(controlWord), controlWord);
+}
+
+// Integral rounding of a finite operand (FRNDINT, FIST): the magnitude as
+// an integer when it fits 64 bits, with the inexact flag.
+struct IntegralPart {
+  std::uint64_t magnitude;
+  bool fits;  // false when |a| >= 2^64
+  bool inexact;
+};
+
+IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
+  const int unbiased = a.exp - kBias;
+  if (unbiased >= 64) return {0, false, false};
+  if (unbiased >= 63) return {a.sig, true, false};
+  const int fractionBits = 63 - unbiased;  // >= 1
+  std::uint64_t keep;
+  bool roundBit;
+  bool sticky;
+  if (fractionBits < 64) {
+    keep = a.sig >> fractionBits;
+    roundBit = ((a.sig >> (fractionBits - 1)) & 1u) != 0;
+    sticky = (a.sig & ((std::uint64_t{1} << (fractionBits - 1)) - 1)) != 0;
+  } else {
+    keep = 0;
+    roundBit = fractionBits == 64;
+    sticky = fractionBits == 64 ? (a.sig << 1) != 0 : true;
+  }
+  const bool inexact = roundBit || sticky;
+  if (RoundsUp(rounding, a.negative, (keep & 1u) != 0, roundBit, sticky)) ++keep;
+  return {keep, true, inexact};
+}
+
+}  // namespace
+
+// Reinitialises the unit and throws the error of the highest-priority
+// unmasked exception (invalid, denormal, zero-divide, overflow, underflow,
+// inexact).
+[[noreturn]] __attribute__((noinline)) static void ThrowUnmasked(Fpu& fpu, unsigned unmasked) {
+  fpu.Reinitialise();
+  if (unmasked & kFlagInvalid) throw EInvalidOp();
+  if (unmasked & kFlagDenormal) throw EUnderflow();
+  if (unmasked & kFlagZeroDivide) throw EZeroDivide();
+  if (unmasked & kFlagOverflow) throw EOverflow();
+  if (unmasked & kFlagUnderflow) throw EUnderflow();
+  throw EInvalidOp();  // inexact
+}
+
+inline void Fpu::Signal(std::uint8_t raised) {
+  flags_ = static_cast<std::uint8_t>(flags_ | raised);
+  const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
+  if (unmasked != 0) [[unlikely]]
+    ThrowUnmasked(*this, unmasked);
+}
+
+// Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
+static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
+    flags = kFlagInvalid;
+    return kDefaultNaN;
+  }
+  if (IsNaN(oa) || IsNaN(ob)) {
+    const Outcome o = PropagateNaN(a, oa, b, ob);
+    flags = o.flags;
+    return o.value;
+  }
+  const bool bNegative = ob.negative != flipB;
+  flags = DenormalFlag(oa, ob);
+  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
+    if (oa.kind == Kind::kInfinity && ob.kind == Kind::kInfinity && oa.negative != bNegative) {
+      flags = kFlagInvalid;
+      return kDefaultNaN;
+    }
+    return Infinity(oa.kind == Kind::kInfinity ? oa.negative : bNegative);
+  }
+  if (oa.kind == Kind::kZero && ob.kind == Kind::kZero) {
+    const bool negative = oa.negative == bNegative ? oa.negative : RoundingOf(controlWord) == kDown;
+    return Zero(negative);
+  }
+  const Format format = ExtendedFormat(controlWord);
+  if (ob.kind == Kind::kZero) {
+    const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, format, controlWord);
+    flags |= r.flags;
+    return PackExtended(oa.negative, r);
+  }
+  if (oa.kind == Kind::kZero) {
+    const Rounded r = RoundSignificand(bNegative, ob.exp, U128{ob.sig} << 64, format, controlWord);
+    flags |= r.flags;
+    return PackExtended(bNegative, r);
+  }
+  bool negative = false;
+  const Rounded r = AddFinite(negative, oa.exp, oa.sig, oa.negative, ob.exp, ob.sig, bNegative, controlWord);
+  flags |= r.flags;
+  return PackExtended(negative, r);
+}
+
+Extended Fpu::Add(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    bool negative = false;
+    const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
+                                b.significand, b.IsNegative(), controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
+  std::uint8_t flags = 0;
+  const Extended result = AddOrSub(a, b, false, controlWord_, flags);
+  Signal(flags);
+  return result;
+}
+
+Extended Fpu::Sub(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    bool negative = false;
+    const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
+                                b.significand, !b.IsNegative(), controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
+  std::uint8_t flags = 0;
+  const Extended result = AddOrSub(a, b, true, controlWord_, flags);
+  Signal(flags);
+  return result;
+}
+
+Extended Fpu::Mul(Extended a, Extended b) {
+  const bool negative = a.IsNegative() != b.IsNegative();
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    const Rounded r =
+        MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
+    Signal(kFlagInvalid);
+    return kDefaultNaN;
+  }
+  if (IsNaN(oa) || IsNaN(ob)) {
+    const Outcome o = PropagateNaN(a, oa, b, ob);
+    Signal(o.flags);
+    return o.value;
+  }
+  const std::uint8_t denormal = DenormalFlag(oa, ob);
+  const bool aZero = oa.kind == Kind::kZero;
+  const bool bZero = ob.kind == Kind::kZero;
+  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
+    if (aZero || bZero) {
+      Signal(kFlagInvalid);
+      return kDefaultNaN;
+    }
+    Signal(denormal);
+    return Infinity(negative);
+  }
+  if (aZero || bZero) {
+    Signal(denormal);
+    return Zero(negative);
+  }
+  const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
+  Signal(static_cast<std::uint8_t>(denormal | r.flags));
+  return PackExtended(negative, r);
+}
+
+Extended Fpu::Div(Extended a, Extended b) {
+  const bool negative = a.IsNegative() != b.IsNegative();
+  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+    const Rounded r =
+        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
+  }
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
+    Signal(kFlagInvalid);
+    return kDefaultNaN;
+  }
+  if (IsNaN(oa) || IsNaN(ob)) {
+    const Outcome o = PropagateNaN(a, oa, b, ob);
+    Signal(o.flags);
+    return o.value;
+  }
+  const std::uint8_t denormal = DenormalFlag(oa, ob);
+  const bool aInf = oa.kind == Kind::kInfinity;
+  const bool bInf = ob.kind == Kind::kInfinity;
+  const bool aZero = oa.kind == Kind::kZero;
+  const bool bZero = ob.kind == Kind::kZero;
+  if ((aInf && bInf) || (aZero && bZero)) {
+    Signal(kFlagInvalid);
+    return kDefaultNaN;
+  }
+  if (aInf) {
+    Signal(denormal);
+    return Infinity(negative);
+  }
+  if (bInf || aZero) {
+    Signal(denormal);
+    return Zero(negative);
+  }
+  if (bZero) {  // the zero-divide check comes first: no DE
+    Signal(kFlagZeroDivide);
+    return Infinity(negative);
+  }
+  const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
+  Signal(static_cast<std::uint8_t>(denormal | r.flags));
+  return PackExtended(negative, r);
+}
+
+Extended Fpu::RoundToInteger(Extended a) {
+  const Operand oa = Classify(a);
+  switch (oa.kind) {
+    case Kind::kUnsupported:
+      Signal(kFlagInvalid);
+      return kDefaultNaN;
+    case Kind::kSignalingNaN:
+      Signal(kFlagInvalid);
+      return Quiet(a);
+    case Kind::kQuietNaN:
+    case Kind::kInfinity:
+    case Kind::kZero:
+      return a;
+    case Kind::kFinite:
+      break;
+  }
+  const IntegralPart part = RoundToIntegral(oa, RoundingOf(controlWord_));
+  std::uint8_t flags = oa.denormal ? kFlagDenormal : 0;
+  if (part.inexact) flags |= kFlagInexact;
+  Signal(flags);
+  if (!part.fits || oa.exp - kBias >= 63) return PackExtended(oa.negative, {oa.sig, oa.exp, 0});
+  if (part.magnitude == 0) return Zero(oa.negative);
+  const int shift = std::countl_zero(part.magnitude);
+  return PackExtended(oa.negative, {part.magnitude << shift, kBias + 63 - shift, 0});
+}
+
+Extended Fpu::FromInt64(std::int64_t v) {
+  if (v == 0) return Zero(false);
+  const bool negative = v < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const int shift = std::countl_zero(magnitude);
+  return PackExtended(negative, {magnitude << shift, kBias + 63 - shift, 0});
+}
+
+Extended Fpu::FromDouble(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const auto exp = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
+  if (exp == 0x7FF) {
+    if (fraction == 0) return Infinity(negative);
+    const Extended nan =
+        Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit | (fraction << 11));
+    if ((nan.significand & kQuietBit) == 0) Signal(kFlagInvalid);
+    return Quiet(nan);
+  }
+  if (exp == 0) {
+    if (fraction == 0) return Zero(negative);
+    Signal(kFlagDenormal);
+    const int shift = std::countl_zero(fraction);
+    return PackExtended(negative, {fraction << shift, kBias - 1074 + 63 - shift, 0});
+  }
+  return PackExtended(negative, {kIntegerBit | (fraction << 11), exp - 1023 + kBias, 0});
+}
+
+double Fpu::ToDouble(Extended a) {
+  const Operand oa = Classify(a);
+  std::uint64_t bits = 0;
+  const std::uint64_t sign = oa.negative ? 1ull << 63 : 0;
+  switch (oa.kind) {
+    case Kind::kUnsupported:
+      Signal(kFlagInvalid);
+      bits = kDoubleDefaultNaN;
+      break;
+    case Kind::kSignalingNaN:
+    case Kind::kQuietNaN:
+      Signal(oa.kind == Kind::kSignalingNaN ? kFlagInvalid : 0);
+      bits = sign | 0x7FF8000000000000ull | ((a.significand << 1) >> 12);
+      break;
+    case Kind::kInfinity:
+      bits = sign | 0x7FF0000000000000ull;
+      break;
+    case Kind::kZero:
+      bits = sign;
+      break;
+    case Kind::kFinite: {
+      const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, kDoubleFormat, controlWord_);
+      Signal(r.flags);  // a denormal source raises no DE here
+      bits = PackDouble(oa.negative, r);
+      break;
+    }
+  }
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::int64_t Fpu::ToInt64(Extended a) {
+  const Operand oa = Classify(a);
+  switch (oa.kind) {
+    case Kind::kZero:
+      return 0;
+    case Kind::kFinite:
+      break;
+    default:
+      Signal(kFlagInvalid);
+      return kIntegerIndefinite;
+  }
+  const IntegralPart part = RoundToIntegral(oa, RoundingOf(controlWord_));
+  const std::uint64_t limit = oa.negative ? 1ull << 63 : (1ull << 63) - 1;
+  if (!part.fits || part.magnitude > limit) {
+    Signal(kFlagInvalid);
+    return kIntegerIndefinite;
+  }
+  Signal(part.inexact ? kFlagInexact : 0);  // a denormal source raises no DE here
+  return oa.negative ? static_cast<std::int64_t>(0 - part.magnitude) : static_cast<std::int64_t>(part.magnitude);
+}
+
+int Fpu::Compare(Extended a, Extended b) {
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  const auto unordered = [](const Operand& o) { return IsNaN(o) || o.kind == Kind::kUnsupported; };
+  if (unordered(oa) || unordered(ob)) {
+    Signal(kFlagInvalid);
+    return 2;
+  }
+  Signal(DenormalFlag(oa, ob));
+  // Order key of a magnitude: zero < finite (by exponent, significand) < infinity.
+  const auto key = [](const Operand& o) -> U128 {
+    if (o.kind == Kind::kZero) return 0;
+    if (o.kind == Kind::kInfinity) return ~U128{0};
+    return (U128{static_cast<std::uint32_t>(o.exp + 0x10000)} << 64) | o.sig;
+  };
+  const U128 ka = key(oa);
+  const U128 kb = key(ob);
+  if (ka == 0 && kb == 0) return 0;
+  if (oa.negative != ob.negative) return oa.negative ? -1 : 1;
+  if (ka == kb) return 0;
+  const bool aLarger = ka > kb;
+  return (aLarger != oa.negative) ? 1 : -1;
+}
 
 }  // namespace kalvit

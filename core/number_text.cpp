@@ -1,11 +1,360 @@
-// Placeholder until the number text rules land.
+// Number text: reading and writing decimal numbers in the extended format.
+//
+// Every step rounds through the Fpu, one operation at a time, because each
+// rounding decides a last digit somewhere: a correctly rounded one-step
+// conversion would give different digits.
 #include "core/number_text.h"
 
-namespace kalvit {
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 
-Extended ScaleByPowerOfTen(Fpu&, Extended a, int) { return a; }
-DecimalForm DecimalFormOf(Fpu&, Extended, int) { return {}; }
-Extended NumberFromText(Fpu&, std::string_view, char) { return {}; }
-std::string NumberToText(Fpu&, Extended, char) { return "0"; }
+#include "core/errors.h"
+#include "core/pow10_table.h"
+
+namespace kalvit {
+namespace {
+
+constexpr int kPow10Limit = 5120;   // 10^n for 0 <= n < 5120 comes from the table
+constexpr int kExponentStop = 500;  // exponent digits stop once the value reaches this
+constexpr int kFormDigits = 18;     // the decomposition's integer has 18 digits
+constexpr std::int64_t kPow10Of18 = 1000000000000000000;
+
+// The exact extended value of a small non-negative integer, built from bits.
+//   ExactSmall(0) -> +0,  ExactSmall(10) -> 0x4002:A000000000000000
+constexpr Extended ExactSmall(std::uint64_t v) {
+  if (v == 0) return Extended{};
+  int top = 63;
+  while ((v >> top) == 0) --top;
+  return Extended::FromBits(static_cast<std::uint16_t>(16383 + top), v << (63 - top));
+}
+
+constexpr std::array<Extended, 10> kDigitValues = {
+    ExactSmall(0), ExactSmall(1), ExactSmall(2), ExactSmall(3), ExactSmall(4),
+    ExactSmall(5), ExactSmall(6), ExactSmall(7), ExactSmall(8), ExactSmall(9)};
+constexpr Extended kTen = ExactSmall(10);
+constexpr Extended kPow10Of18Extended = ExactSmall(static_cast<std::uint64_t>(kPow10Of18));
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsPositiveZero(Extended a) { return a.significand == 0 && a.signExponent == 0; }
+
+// ---------------------------------------------------------------- reading
+
+// Loads the reading control word for the lifetime of a read and puts the
+// caller's word back afterwards, leaving no exception flag pending, also
+// when the read ends by throwing.
+class ReadingScope {
+ public:
+  explicit ReadingScope(Fpu& fpu) : fpu_(fpu), saved_(fpu.ControlWord()) {
+    fpu_.ClearFlags();
+    fpu_.SetControlWord(kReadingControlWord);
+  }
+  ~ReadingScope() {
+    fpu_.ClearFlags();
+    fpu_.SetControlWord(saved_);
+  }
+  ReadingScope(const ReadingScope&) = delete;
+  ReadingScope& operator=(const ReadingScope&) = delete;
+
+ private:
+  Fpu& fpu_;
+  std::uint16_t saved_;
+};
+
+// A cursor over the readable part of a text; '\0' stands for its end.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void Step() { ++pos_; }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  std::size_t Position() const { return pos_; }
+  void SkipBlanks() {
+    while (Peek() == ' ') Step();
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The digit accumulator A of the reading: A := A x 10, then A := A + digit,
+// each rounded to 64 bits. Two shortcuts give the same result and flags as
+// the full steps: while A is +0 a "0" leaves it +0 exactly, and once A has
+// overflowed the text is rejected whatever follows, so further digits only
+// need counting. Both keep long digit texts linear and cheap.
+class Accumulator {
+ public:
+  explicit Accumulator(Fpu& fpu) : fpu_(fpu) {}
+
+  // Takes the digits at the cursor; returns how many there were.
+  std::int64_t TakeDigits(Cursor& cursor) {
+    std::int64_t count = 0;
+    for (char c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
+      Append(c - '0');
+      cursor.Step();
+      ++count;
+    }
+    return count;
+  }
+
+  bool Overflowed() const { return overflowed_; }
+  Extended Value() const { return value_; }
+
+ private:
+  void Append(int digit) {
+    if (overflowed_ || (digit == 0 && IsPositiveZero(value_))) return;
+    value_ = fpu_.Add(fpu_.Mul(value_, kTen), kDigitValues[static_cast<std::size_t>(digit)]);
+    overflowed_ = (fpu_.Flags() & kFlagOverflow) != 0;
+  }
+
+  Fpu& fpu_;
+  Extended value_{};
+  bool overflowed_ = false;
+};
+
+// The exponent part after "E"/"e": an optional sign, then digits until a
+// non-digit or until the value reaches 500 (the digit that reaches it is
+// the last one taken). Returns the signed exponent, 0 without digits.
+//   "e5" -> 5   "e-12" -> -12   "e0500" -> 500   "e5000" -> 500, one "0" left
+int TakeExponent(Cursor& cursor) {
+  bool negative = false;
+  if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+    negative = cursor.Peek() == '-';
+    cursor.Step();
+  }
+  int value = 0;
+  while (IsDigit(cursor.Peek()) && value < kExponentStop) {
+    value = value * 10 + (cursor.Peek() - '0');
+    cursor.Step();
+  }
+  return negative ? -value : value;
+}
+
+[[noreturn]] void RejectText(std::string_view text) {
+  static constexpr std::string_view kBefore = "'";
+  static constexpr std::string_view kAfter = "' is not a valid floating point value";
+  std::string message;
+  message.reserve(kBefore.size() + text.size() + kAfter.size());
+  message.append(kBefore).append(text).append(kAfter);
+  throw EConvertError(std::move(message));
+}
+
+// The outcome of reading, before the flags are checked.
+struct ReadResult {
+  bool wellFormed = false;
+  Extended value{};
+};
+
+ReadResult ReadNumber(Fpu& fpu, std::string_view readable, char separator) {
+  Cursor cursor(readable);
+  cursor.SkipBlanks();
+  bool negative = false;
+  if (cursor.Peek() == '+' || cursor.Peek() == '-') {
+    negative = cursor.Peek() == '-';
+    cursor.Step();
+  }
+  const std::size_t start = cursor.Position();
+  Accumulator digits(fpu);
+  digits.TakeDigits(cursor);
+  std::int64_t scale = 0;
+  if (cursor.Peek() == separator && !cursor.AtEnd()) {
+    cursor.Step();
+    scale = -digits.TakeDigits(cursor);
+  }
+  if (cursor.Position() == start) return {};
+  if (cursor.Peek() == 'E' || cursor.Peek() == 'e') {
+    cursor.Step();
+    scale += TakeExponent(cursor);
+  }
+  cursor.SkipBlanks();
+  if (!cursor.AtEnd()) return {};
+  if (digits.Overflowed()) return {true, digits.Value()};  // rejected by the flags anyway
+  // Fraction lengths beyond the table all scale to zero alike.
+  const int n = static_cast<int>(std::max<std::int64_t>(scale, -kPow10Limit));
+  Extended value = ScaleByPowerOfTen(fpu, digits.Value(), n);
+  return {true, negative ? Negate(value) : value};
+}
+
+// ---------------------------------------------------------------- writing
+
+// The 18-digit integer of the decomposition and its decimal exponent.
+struct ScaledDigits {
+  std::int64_t integer = 0;
+  int exponent = 0;
+};
+
+// Decimal exponent estimate from the binary exponent e2:
+// floor(e2 x 19728 / 2^16) + 1, the division an arithmetic shift.
+//   e2 = 0 (1 <= v < 2) -> 1;  e2 = 9 (512 <= v < 1024) -> 3;  e2 = -4 -> -1
+constexpr int EstimateExponent(int e2) { return ((e2 * 19728) >> 16) + 1; }
+
+ScaledDigits ScaleToEighteenDigits(Fpu& fpu, Extended magnitude) {
+  int exponent = EstimateExponent(magnitude.BiasedExponent() - 16383);
+  Extended n = fpu.RoundToInteger(ScaleByPowerOfTen(fpu, magnitude, kFormDigits - exponent));
+  if (fpu.Compare(n, kPow10Of18Extended) >= 0) {
+    n = fpu.Div(n, kTen);
+    ++exponent;
+  }
+  return {fpu.ToInt64(fpu.RoundToInteger(n)), exponent};
+}
+
+// Writes `part` (< 10^9) as exactly 9 digits into `out`.
+void WriteNineDigits(std::uint32_t part, char* out) {
+  for (int i = 8; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+}
+
+// Writes `integer` (< 10^18) as exactly 18 digits, leading zeros included.
+// Two independent 9-digit halves keep the chain of divisions short.
+void WriteEighteenDigits(std::int64_t integer, char (&digits)[kFormDigits]) {
+  constexpr std::uint64_t kBillion = 1000000000;
+  const auto value = static_cast<std::uint64_t>(integer);
+  WriteNineDigits(static_cast<std::uint32_t>(value / kBillion), digits);
+  WriteNineDigits(static_cast<std::uint32_t>(value % kBillion), digits + 9);
+}
+
+// Rounds the 18 digits to `precision` digits (half-up at the next digit),
+// drops trailing zeros and stores them NUL-ended in `form`.
+void RoundDigitsInto(const char (&digits)[kFormDigits], int precision, DecimalForm& form) {
+  const int keep = std::clamp(precision, 1, kFormDigits);
+  int length = keep;
+  std::memcpy(form.Digits, digits, static_cast<std::size_t>(keep));
+  if (keep < kFormDigits && digits[keep] >= '5') {
+    // Add one at the last kept digit; a digit passing "9" is dropped.
+    while (length > 0 && form.Digits[length - 1] == '9') --length;
+    if (length == 0) {
+      form.Digits[0] = '1';
+      length = 1;
+      ++form.Exponent;
+    } else {
+      ++form.Digits[length - 1];
+    }
+  } else {
+    while (length > 0 && form.Digits[length - 1] == '0') --length;
+  }
+  form.Digits[length] = '\0';
+}
+
+void AppendDigits(std::string& out, const char* digits, std::size_t count) {
+  out.append(digits, count);
+}
+
+// "E15", "E-5": the exponent of the first digit, no "+" and no leading zeros.
+void AppendScientificExponent(std::string& out, int exponent) {
+  out += 'E';
+  if (exponent < 0) out += '-';
+  char buffer[8];
+  int length = 0;
+  auto rest = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  do {
+    buffer[length++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (length > 0) out += buffer[--length];
+}
+
+void AppendFormatted(std::string& out, const DecimalForm& form, char separator) {
+  const std::size_t count = std::strlen(form.Digits);
+  const int exponent = form.Exponent;
+  if (form.Negative) out += '-';
+  if (exponent > 15 || exponent < -3) {
+    out += form.Digits[0];
+    if (count > 1) {
+      out += separator;
+      AppendDigits(out, form.Digits + 1, count - 1);
+    }
+    AppendScientificExponent(out, exponent - 1);
+  } else if (exponent <= 0) {
+    out += '0';
+    if (count == 0) return;
+    out += separator;
+    out.append(static_cast<std::size_t>(-exponent), '0');
+    AppendDigits(out, form.Digits, count);
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent);
+    AppendDigits(out, form.Digits, std::min(whole, count));
+    if (count < whole) out.append(whole - count, '0');
+    if (count > whole) {
+      out += separator;
+      AppendDigits(out, form.Digits + whole, count - whole);
+    }
+  }
+}
+
+}  // namespace
+
+Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n) {
+  if (n == 0) return a;
+  if (n <= -kPow10Limit) return Extended{0, static_cast<std::uint16_t>(a.signExponent & 0x8000u)};
+  const bool up = n > 0;
+  auto apply = [&](Extended factor) { a = up ? fpu.Mul(a, factor) : fpu.Div(a, factor); };
+  int m = up ? n : -n;
+  // Not reached by reading or writing; keeps larger powers from indexing
+  // past the table.
+  while (m >= kPow10Limit) {
+    apply(kPow10Steps512.back());
+    m -= 512 * static_cast<int>(kPow10Steps512.size());
+  }
+  apply(kPow10Units[static_cast<std::size_t>(m % 32)]);
+  if (const int k = (m / 32) % 16; k != 0) apply(kPow10Steps32[static_cast<std::size_t>(k - 1)]);
+  if (const int k = m / 512; k != 0) apply(kPow10Steps512[static_cast<std::size_t>(k - 1)]);
+  return a;
+}
+
+DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision) {
+  DecimalForm form;
+  const int biased = value.BiasedExponent();
+  if (biased == 0) return form;  // zero or a subnormal: no digits, no sign
+  if (biased == 0x7FFF) {
+    const bool nan = value.significand != (std::uint64_t{1} << 63) &&
+                     (value.significand >> 63) != 0;
+    form.Exponent = nan ? DecimalForm::kNaN : DecimalForm::kInfinity;
+    form.Negative = !nan && value.IsNegative();
+    return form;
+  }
+  const ScaledDigits scaled = ScaleToEighteenDigits(fpu, Abs(value));
+  char digits[kFormDigits];
+  WriteEighteenDigits(scaled.integer, digits);
+  form.Exponent = static_cast<std::int16_t>(scaled.exponent);
+  RoundDigitsInto(digits, precision, form);
+  if (form.Digits[0] == '\0') return DecimalForm{};  // only if the scaling lost every digit
+  form.Negative = value.IsNegative();
+  return form;
+}
+
+Extended NumberFromText(Fpu& fpu, std::string_view text, char separator) {
+  const std::string_view readable = text.substr(0, std::min(text.find('\0'), text.size()));
+  bool accepted = false;
+  Extended value{};
+  {
+    ReadingScope scope(fpu);
+    const ReadResult read = ReadNumber(fpu, readable, separator);
+    accepted = read.wellFormed && (fpu.Flags() & (kFlagOverflow | kFlagInvalid)) == 0;
+    value = read.value;
+  }
+  if (!accepted) RejectText(text);
+  return value;
+}
+
+std::string NumberToText(Fpu& fpu, Extended value, char separator) {
+  std::string text;
+  AppendNumberText(fpu, value, separator, text);
+  return text;
+}
+
+void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out) {
+  const DecimalForm form = DecimalFormOf(fpu, value);
+  if (form.Exponent == DecimalForm::kInfinity) {
+    out.append(form.Negative ? "-INF" : "INF");
+  } else if (form.Exponent == DecimalForm::kNaN) {
+    out.append("NAN");
+  } else {
+    AppendFormatted(out, form, separator);
+  }
+}
 
 }  // namespace kalvit

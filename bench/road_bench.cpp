@@ -1,0 +1,99 @@
+// Time per conversion of typical texts on three roads: the software model
+// (ConvertText), the same steps on the x87 unit, and the C library's strtod +
+// formula in double + snprintf("%.15G"); and the time to read long digit texts.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "core/conversion.h"
+#include "core/errors.h"
+#include "core/extended.h"
+#include "core/number_text.h"
+#ifdef KALVIT_BENCH_X87
+#include "tests/support/x87_road.h"
+#endif
+
+namespace {
+
+// The typical texts, all converted Celsius to Fahrenheit.
+const char* const kTexts[] = {"37", "36.6", "-17.7777777777778", "1e15", "9.98718408256842e307"};
+
+void SoftwareRoad(benchmark::State& state, const char* text) {
+  for (auto _ : state) {
+    std::optional<std::string> target =
+        kalvit::ConvertText(kalvit::Direction::CelsiusToFahrenheit, text, '.');
+    benchmark::DoNotOptimize(target);
+  }
+}
+
+#ifdef KALVIT_BENCH_X87
+// The unit runs under the default control word throughout, as in the
+// program; only reading switches words, as its steps say.
+void HardwareRoad(benchmark::State& state, const char* text) {
+  const std::uint16_t saved = kalvit::hwref::EnterDefaultUnit();
+  for (auto _ : state) {
+    kalvit::hwref::RoadOutcome target =
+        kalvit::hwref::ConvertTextInDefaultUnit(kalvit::Direction::CelsiusToFahrenheit, text, '.');
+    benchmark::DoNotOptimize(target);
+  }
+  kalvit::hwref::LeaveDefaultUnit(saved);
+}
+#endif
+
+void StrtodSnprintf(benchmark::State& state, const char* text) {
+  char buffer[64];
+  for (auto _ : state) {
+    char* end = nullptr;
+    const double celsius = std::strtod(text, &end);
+    const double fahrenheit = celsius * 9.0 / 5.0 + 32.0;
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", fahrenheit);
+    std::string target(buffer, static_cast<std::size_t>(length));
+    benchmark::DoNotOptimize(target);
+  }
+}
+
+// Reading a text of `bytes` digits: nines (the accumulator overflows: rejected,
+// the message quoting all of it) or zeros ending in a 1 (read as 1).
+void ReadDigits(benchmark::State& state, char digit) {
+  std::string text(static_cast<std::size_t>(state.range(0)), digit);
+  if (digit == '0') text.back() = '1';
+  kalvit::Fpu fpu;
+  for (auto _ : state) {
+    try {
+      kalvit::Extended value = kalvit::NumberFromText(fpu, text, '.');
+      benchmark::DoNotOptimize(value);
+    } catch (const kalvit::EConvertError& error) {
+      benchmark::DoNotOptimize(error.Message().size());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void RegisterAll() {
+  for (const char* text : kTexts) {
+    benchmark::RegisterBenchmark((std::string("road/software/") + text).c_str(), SoftwareRoad, text);
+#ifdef KALVIT_BENCH_X87
+    benchmark::RegisterBenchmark((std::string("road/x87/") + text).c_str(), HardwareRoad, text);
+#endif
+    benchmark::RegisterBenchmark((std::string("road/strtod+snprintf/") + text).c_str(), StrtodSnprintf,
+                                 text);
+  }
+  for (const std::int64_t bytes : {std::int64_t{1} << 20, std::int64_t{10} << 20}) {
+    benchmark::RegisterBenchmark("read/nines", ReadDigits, '9')->Arg(bytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("read/zeros", ReadDigits, '0')->Arg(bytes)->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Runs the built kalvit-convert on cases: arguments, standard input, error
+lines on standard error, exit statuses, the separator, very long texts and a
+million lines.
+
+Usage: convert_cli_test.py PATH/TO/kalvit-convert
+"""
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = sys.argv[1]
+FAILURES = []
+REJECT = "' is not a valid floating point value."
+
+
+def run(args, stdin=b"", env=None):
+    started = time.monotonic()
+    done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env,
+                          check=False)
+    return done.returncode, done.stdout, done.stderr, time.monotonic() - started
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        FAILURES.append(name)
+        print(f"FAIL {name} {detail}"[:2000])
+
+
+def expect(name, args, stdin, status, out, err, env=None):
+    got_status, got_out, got_err, _ = run(args, stdin, env)
+    check(name + ": status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
+    check(name + ": stdout", got_out == out, f"{got_out!r} != {out!r}")
+    check(name + ": stderr", got_err == err, f"{got_err!r} != {err!r}")
+
+
+def line_error(number, message):
+    return f"kalvit-convert: line {number}: {message}\n".encode()
+
+
+def rejected(number, text):
+    return line_error(number, "'" + text + REJECT)
+
+
+def test_arguments():
+    # name, arguments, status, stdout, stderr
+    rows = [
+        ("two texts to Fahrenheit", ["--to-fahrenheit", "37", "36.6"], 0, b"98.6\n97.88\n", b""),
+        ("short option", ["-f", "0", "100", "-40"], 0, b"32\n212\n-40\n", b""),
+        ("to Celsius", ["--to-celsius", "98.6", "0", "90.4"], 0,
+         b"37\n-17.7777777777778\n32.4444444444445\n", b""),
+        ("negative first text", ["-c", "-459.67"], 0, b"-273.15\n", b""),
+        ("texts after --", ["-f", "--", "--5", "1"], 1, b"\n33.8\n", rejected(1, "--5")),
+        ("options after a text are texts", ["-f", "37", "-c"], 1, b"98.6\n\n",
+         rejected(2, "-c")),
+        ("empty text: empty line, no message", ["-f", "", "37"], 0, b"\n98.6\n", b""),
+        ("errors numbered by argument", ["-f", "1", "abc", "2", "1e308", " "], 1,
+         b"33.8\n\n35.6\n\n\n",
+         rejected(2, "abc") + line_error(4, "Floating point overflow.") + rejected(5, " ")),
+        ("overflow in the formula", ["-f", "9.98718408256842e307", "9.987184082568422e307"], 1,
+         b"1.79769313486232E308\n\n", line_error(2, "Floating point overflow.")),
+        ("same direction twice", ["-f", "--to-fahrenheit", "5."], 0, b"41\n", b""),
+        ("scientific output", ["-c", "32.0001", "1e20"], 0,
+         b"5.55555555573998E-5\n5.55555555555556E19\n", b""),
+    ]
+    for name, args, status, out, err in rows:
+        expect(name, args, b"", status, out, err, env={"LC_ALL": "C"})
+
+
+def test_standard_input():
+    rows = [
+        ("lines with \\r\\n", ["-f"], b"37\r\n\r\n1-2\r\n36.6", 1, b"98.6\n\n\n97.88\n",
+         rejected(3, "1-2")),
+        ("last line without newline", ["-c"], b"212\n32", 0, b"100\n0\n", b""),
+        ("empty input", ["-f"], b"", 0, b"", b""),
+        ("one empty line", ["-f"], b"\n", 0, b"\n", b""),
+        ("a lone \\r is an empty text", ["-f"], b"\r\n", 0, b"\n", b""),
+        ("only the \\r before \\n is dropped", ["-f"], b"5\r\r\n", 1, b"\n",
+         rejected(1, "5\r")),
+        ("\\r inside a line stays", ["-f"], b"1\r2\n", 1, b"\n", rejected(1, "1\r2")),
+        ("blanks kept in the message", ["-f"], b" 12 \n 1 2 \n", 1, b"53.6\n\n",
+         rejected(2, " 1 2 ")),
+        ("reading stops at a NUL", ["-f"], b"12\x00junk\n", 0, b"53.6\n", b""),
+        ("a NUL-first text is quoted whole", ["-f"], b"\x005\n", 1, b"\n",
+         b"kalvit-convert: line 1: '\x005" + REJECT.encode() + b"\n"),
+    ]
+    for name, args, stdin, status, out, err in rows:
+        expect(name, args, stdin, status, out, err, env={"LC_ALL": "C"})
+
+
+def test_usage():
+    for name, args in [("no direction", ["37"]), ("no arguments", []),
+                       ("both directions", ["-f", "-c", "1"]),
+                       ("unknown option", ["--to-kelvin", "1"]),
+                       ("separator without value", ["-f", "--separator"]),
+                       ("separator too long", ["-f", "--separator", ",,", "1"]),
+                       ("separator is a digit", ["-f", "--separator", "5", "1"]),
+                       ("separator is e", ["-f", "--separator=e", "1"]),
+                       ("separator empty", ["-f", "--separator", "", "1"])]:
+        status, out, err, _ = run(args)
+        check(f"usage error, {name}: status", status == 2, str(status))
+        check(f"usage error, {name}: no output", out == b"", repr(out))
+        check(f"usage error, {name}: usage on stderr", b"Usage: kalvit-convert" in err, repr(err))
+    for args in (["--help"], ["-h"], ["-f", "--help", "37"]):
+        status, out, err, _ = run(args)
+        check(f"{args}: status 0", status == 0, str(status))
+        check(f"{args}: usage on stdout", out.startswith(b"Usage: kalvit-convert"), repr(out[:80]))
+        check(f"{args}: nothing on stderr", err == b"", repr(err))
+
+
+def test_separator():
+    expect("separator ','", ["-f", "--separator", ",", "36,6", "36.6", ",5"], b"", 1,
+           b"97,88\n\n32,9\n", rejected(2, "36.6"), env={"LC_ALL": "C"})
+    expect("separator '=' form", ["-c", "--separator=,", "32,0001"], b"", 0,
+           b"5,55555555573998E-5\n", b"", env={"LC_ALL": "C"})
+    expect("C locale gives '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\n\n",
+           rejected(2, "36,6"), env={"LC_ALL": "C"})
+    with tempfile.TemporaryDirectory() as locales:
+        made = shutil.which("localedef") and subprocess.run(
+            ["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(locales, "de_DE.UTF-8")],
+            capture_output=True, check=False).returncode in (0, 1)
+        if not made or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
+            print("SKIP locale with a decimal comma: localedef could not build de_DE.UTF-8")
+            return
+        env = {"LOCPATH": locales, "LC_ALL": "de_DE.UTF-8"}
+        expect("locale de_DE gives ','", ["-f", "36,6", "36.6"], b"", 1, b"97,88\n\n",
+               rejected(2, "36.6"), env=env)
+        expect("--separator overrides the locale", ["-f", "--separator", ".", "36.6"], b"", 0,
+               b"97.88\n", b"", env=env)
+
+
+def test_long_texts():
+    nines = "9" * 4933
+    expect("4933 nines quoted in full", ["-f"], nines.encode() + b"\n", 1, b"\n",
+           rejected(1, nines), env={"LC_ALL": "C"})
+    expect("4932 nines overflow the double", ["-c", "9" * 4932], b"", 1, b"\n",
+           line_error(1, "Floating point overflow."), env={"LC_ALL": "C"})
+    digits = "7" * 10_000_000
+    status, out, err, seconds = run(["-f"], ("37\n" + digits + "\n36.6\n").encode(),
+                                    env={"LC_ALL": "C"})
+    check("10 MB line: status", status == 1, str(status))
+    check("10 MB line: stdout", out == b"98.6\n\n97.88\n", repr(out[:100]))
+    check("10 MB line: whole text in the message", err == rejected(2, digits),
+          f"{len(err)} bytes")
+    print(f"10 MB digit line through kalvit-convert: {seconds:.3f} s")
+    zeros = "0." + "0" * 10_000_000 + "1"
+    expect("10 MB fraction reads as zero", ["-c"], zeros.encode(), 0, b"-17.7777777777778\n",
+           b"", env={"LC_ALL": "C"})
+
+
+def test_million_lines():
+    texts = ["37", "36.6", "-17.7777777777778", "1e15", "9.98718408256842e307", "1-2", ""]
+    expected = ["98.6", "97.88", "-3.9791087091956E-14", "1.80000000000003E15",
+                "1.79769313486232E308", "", ""]
+    count = 1_000_000
+    stdin = "".join(texts[i % len(texts)] + "\n" for i in range(count)).encode()
+    status, out, err, seconds = run(["-f"], stdin, env={"LC_ALL": "C"})
+    lines = out.decode().split("\n")
+    check("million lines: status 1 (some rejected)", status == 1, str(status))
+    check("million lines: one output line each", len(lines) == count + 1 and lines[-1] == "",
+          str(len(lines)))
+    for index in (0, 1, 2, 3, 4, 5, 6, 500_000, 999_999):
+        check(f"million lines: line {index + 1}", lines[index] == expected[index % len(texts)],
+              repr(lines[index]))
+    errors = err.decode().splitlines()
+    rejected_count = sum(1 for i in range(count) if i % len(texts) == 5)
+    check("million lines: one message per rejected line", len(errors) == rejected_count,
+          str(len(errors)))
+    last = max(i for i in range(count) if i % len(texts) == 5) + 1
+    check("million lines: last message numbered", errors[-1] == rejected(last, "1-2").decode()
+          .rstrip("\n"), errors[-1])
+    print(f"1,000,000 lines through kalvit-convert: {seconds:.3f} s")
+
+
+def test_answers_line_by_line():
+    """A line written to a waiting converter is answered before the next one comes."""
+    process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env={"LC_ALL": "C"})
+    try:
+        for text, answer in ((b"37\n", b"98.6\n"), (b"100\n", b"212\n")):
+            process.stdin.write(text)
+            process.stdin.flush()
+            ready, _, _ = select.select([process.stdout], [], [], 10)
+            got = process.stdout.readline() if ready else b"(nothing within 10 s)"
+            check(f"interactive answer to {text!r}", got == answer, repr(got))
+    finally:
+        process.stdin.close()
+        process.wait(timeout=10)
+        process.stdout.close()
+        process.stderr.close()
+
+
+def main():
+    for test in (test_arguments, test_standard_input, test_usage, test_separator,
+                 test_long_texts, test_million_lines, test_answers_line_by_line):
+        test()
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed")
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,45 @@
+// Exact values for the core tests, built from bit patterns with integer code
+// only, so that expected values do not depend on the arithmetic under test.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "core/extended.h"
+
+namespace kalvit::testing {
+
+// The extended value equal to the double with bit pattern `bits` (finite).
+//   0x3FF0000000000000 (1.0) -> 0x3FFF:8000000000000000
+inline Extended ExtendedFromDoubleBits(std::uint64_t bits) {
+  const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent == 0 && fraction == 0) return Extended::FromBits(sign, 0);
+  if (exponent == 0) {  // subnormal double: normalise, it is normal in extended
+    exponent = 1;
+    while ((fraction & (std::uint64_t{1} << 52)) == 0) {
+      fraction <<= 1;
+      --exponent;
+    }
+  } else {
+    fraction |= std::uint64_t{1} << 52;
+  }
+  const auto biased = static_cast<std::uint16_t>(exponent - 1023 + 16383);
+  return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), fraction << 11);
+}
+
+inline Extended ExtendedFromDouble(double v) {
+  return ExtendedFromDoubleBits(std::bit_cast<std::uint64_t>(v));
+}
+
+inline std::uint64_t BitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+inline std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
+
+inline std::string RejectionMessage(const std::string& text) {
+  return "'" + text + "' is not a valid floating point value";
+}
+
+}  // namespace kalvit::testing
