@@ -1,15 +1,55 @@
 #include "window/flat/flat_look.h"
 
-QPixmap BitBtn1Glyph() {
-  QPixmap glyph(16, 16);
-  glyph.fill(Qt::transparent);
-  return glyph;
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+// The pictures, kept as XPM text (valid C): read without any image plugin.
+#include "window/flat/resources/convert_glyph.xpm"
+#include "window/flat/resources/kalvit.xpm"
+
+// Makes every pixel of the bottom-left pixel's colour transparent.
+QImage WithTransparentBackground(const QImage& picture) {
+  QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = result.pixel(0, result.height() - 1);
+  for (int y = 0; y < result.height(); ++y) {
+    for (int x = 0; x < result.width(); ++x) {
+      if (result.pixel(x, y) == key) result.setPixel(x, y, qRgba(0, 0, 0, 0));
+    }
+  }
+  return result;
 }
 
-QIcon MainIcon() { return QIcon(); }
+// 11 pixels at 96 dpi, scaled like the window's font on other densities.
+int FormFontPixelSize() {
+  constexpr double kDesignDpi = 96.0;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : kDesignDpi;
+  return static_cast<int>(std::lround(11.0 * dpi / kDesignDpi));
+}
+
+}  // namespace
+
+QImage BitBtn1GlyphImage() { return QImage(convert_glyph); }
+
+QPixmap BitBtn1Glyph() { return QPixmap::fromImage(WithTransparentBackground(BitBtn1GlyphImage())); }
+
+QImage MainIconImage() { return QImage(kalvit_icon); }
+
+QIcon MainIcon() { return QIcon(QPixmap::fromImage(MainIconImage())); }
+
+QStringList FormFontFamilies() {
+  // Liberation Sans has Arial's widths, close to the old 8 pt sans serif at
+  // 11 pixels; WenQuanYi Micro Hei draws the Chinese captions.
+  return {QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei")};
+}
 
 QFont FormFont() {
   QFont font;
-  font.setPixelSize(11);
+  font.setFamilies(FormFontFamilies());
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(FormFontPixelSize());
   return font;
 }
