@@ -297,6 +297,62 @@ class FormTest : public QObject {
     QTest::newRow("212 F") << false << "212" << "100";
     QTest::newRow("32 F") << false << "32" << "0";
     QTest::newRow("1 F") << false << "1" << "-17.2222222222222";
+    QTest::newRow("lone full stop reads as 0") << true << "." << "32";
+    QTest::newRow("5. reads as 5") << true << "5." << "41";
+    QTest::newRow("1e3") << true << "1e3" << "1832";
+    QTest::newRow("blank before and after 12") << true << " 12 " << "53.6";
+    QTest::newRow("90.4 F: 16th digit rounds up") << false << "90.4" << "32.4444444444445";
+    QTest::newRow("largest C that converts") << true << "9.98718408256842e307" << "1.79769313486232E308";
+    QTest::newRow("1e-400 as 0") << true << "1e-400" << "32";
+  }
+
+  void Rejected_data() {
+    QTest::addColumn<bool>("toFahrenheit");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("message");
+    const QString bad = "'%1' is not a valid floating point value";
+    QTest::newRow("1-2") << true << "1-2" << bad.arg("1-2");
+    QTest::newRow("1,5 while the separator is .") << true << "1,5" << bad.arg("1,5");
+    QTest::newRow("a single blank") << false << " " << bad.arg(" ");
+    QTest::newRow("--5") << false << "--5" << bad.arg("--5");
+    QTest::newRow("1e5000: exponent over 4999") << true << "1e5000" << bad.arg("1e5000");
+    QTest::newRow("Chinese text pasted") << true << "三十七" << bad.arg("三十七");
+    QTest::newRow("1e309 overflows the double") << true << "1e309" << "Floating point overflow";
+    QTest::newRow("next double above the last C that converts") << true << "9.987184082568422e307"
+                                                                 << "Floating point overflow";
+    QTest::newRow("1e0500 F") << false << "1e0500" << "Floating point overflow";
+  }
+  void Rejected() {
+    QFETCH(bool, toFahrenheit);
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    TEdit* from = toFahrenheit ? F().Edit1 : F().Edit2;
+    TEdit* to = toFahrenheit ? F().Edit2 : F().Edit1;
+    (toFahrenheit ? F().RadioButton1 : F().RadioButton2)->setChecked(true);
+    from->setText(source);
+    to->setText("kept");
+    F().BitBtn1->click();
+    QCOMPARE(errors_.messages.size(), 1u);
+    QCOMPARE(QString::fromStdString(errors_.messages[0]), message);
+    QCOMPARE(to->text(), QString("kept"));
+    QCOMPARE(from->text(), source);
+  }
+
+  void CommaSeparatorReadsAndWrites() {
+    F().setLocale(QLocale(QLocale::German, QLocale::Germany));
+    F().Edit1->setText("36,6");
+    F().BitBtn1->click();
+    QCOMPARE(F().Edit2->text(), QString("97,88"));
+    F().Edit1->setText("36.6");
+    F().BitBtn1->click();
+    QCOMPARE(errors_.messages.size(), 1u);
+    QCOMPARE(errors_.messages[0], std::string("'36.6' is not a valid floating point value"));
+    // The key filter still stops the comma and passes the full stop.
+    QVERIFY(ShowActive(&F()));
+    F().Edit1->setFocus(Qt::TabFocusReason);
+    SendKey(&F(), Qt::Key_Comma, Qt::NoModifier, ",");
+    SendKey(&F(), Qt::Key_Period, Qt::NoModifier, ".");
+    QCOMPARE(F().Edit1->text(), QString("."));
   }
   void Convert() {
     QFETCH(bool, toFahrenheit);

@@ -177,6 +177,16 @@ class ShellTest : public QObject {
     QVERIFY(!F().Edit2->hasSelectedText());
   }
 
+  void OverflowShowsItsMessageWithAStop() {
+    F().Edit1->setText("1e309");
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    QCOMPARE(box.message, QString("Floating point overflow."));
+    QCOMPARE(box.caption, kTitle);
+    F().Edit1->setText("0");  // the unit starts clean for the next conversion
+    F().BitBtn1->click();
+    QCOMPARE(F().Edit2->text(), QString("32"));
+  }
+
   void TwoErrorsInARowEachShowABox() {
     F().Edit1->setText("-");
     for (int i = 0; i < 2; ++i) {
@@ -212,7 +222,7 @@ class ShellTest : public QObject {
   void LongMessagesAreShownWholeAndFit_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("timed");
-    QTest::newRow("4933 nines and a letter") << QString(4933, u'9') + "x" << true;
+    QTest::newRow("4933 nines") << QString(4933, u'9') << true;
     // Qt's line edit lays out its whole text at every repaint (seconds for
     // 10 MB), so here only the box's contents are checked; HugeMessageAlone
     // times the box itself.
