@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QInputMethodEvent>
+#include <QWindow>
 #include <QtTest>
 #include <climits>
 #include <memory>
@@ -257,6 +259,27 @@ class FormTest : public QObject {
     F().Edit1->setFocus(Qt::TabFocusReason);
     for (QString ch : {"-", "-", ".", "1", ".", "-"}) SendKey(&F(), Qt::Key_unknown, Qt::NoModifier, ch);
     QCOMPARE(F().Edit1->text(), QString("--.1.-"));
+  }
+
+  void InputMethodTextIsFiltered() {
+    QVERIFY(ShowActive(&F()));
+    F().Edit2->setFocus(Qt::TabFocusReason);
+    QInputMethodEvent composed(QString(), {});
+    composed.setCommitString("5a,三.-");
+    QApplication::sendEvent(F().Edit2, &composed);
+    QCOMPARE(F().Edit2->text(), QString("5.-"));
+  }
+
+  void ScaledWindow() {
+    // Positions and sizes are device-independent: on a denser screen the whole
+    // window grows with its contents, so nothing is cut off.
+    QVERIFY(ShowActive(&F()));
+    const qreal ratio = F().windowHandle()->devicePixelRatio();
+    QCOMPARE(F().size(), QSize(195, 123));
+    QCOMPARE(F().BitBtn1->geometry(), QRect(120, 76, 68, 25));
+    const QImage picture = F().grab().toImage();
+    QCOMPARE(picture.size(), (QSizeF(195, 123) * ratio).toSize());
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(ratio, qgetenv("QT_SCALE_FACTOR").toDouble());
   }
 
   void NoLengthLimit() {
