@@ -146,6 +146,13 @@ class FormTest : public QObject {
     QTRY_COMPARE(F().Edit2->width(), 101);
   }
 
+  void NoMinimumSizeOfOurOwn() {
+    QVERIFY(ShowActive(&F()));
+    QCOMPARE(F().minimumSize(), QSize(0, 0));
+    F().resize(40, 30);
+    QTRY_COMPARE(F().size(), QSize(40, 30));
+  }
+
   void ScrollBarsBelowTheComponentsExtent_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<bool>("horizontal");
@@ -193,6 +200,7 @@ class FormTest : public QObject {
     QTest::newRow("Ctrl+Z (U+001A)") << int(Qt::Key_Z) << ctrl << "\x1a" << "12";
     QTest::newRow("Enter (U+000D)") << int(Qt::Key_Return) << none << "\r" << "12";
     QTest::newRow("Escape (U+001B)") << int(Qt::Key_Escape) << none << "\x1b" << "12";
+    QTest::newRow("Ctrl+Backspace (U+007F on Windows)") << int(Qt::Key_Backspace) << ctrl << "\b" << "12";
     QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << "é" << "12";
     QTest::newRow("full-width 5") << int(Qt::Key_unknown) << none << "５" << "12";
   }
