@@ -108,8 +108,13 @@ def main():
         type_text(",")
         keys("ctrl+v")
         check("letter, comma, Ctrl+V typed into the Celsius box", text_of(celsius), "37")
-        keys("shift+Insert")
-        check("Shift+Insert pastes", text_of(celsius), "3798.6")
+        # Ctrl+A would select all and Ctrl+X cut it; Enter and Escape do nothing.
+        keys("ctrl+a", "ctrl+x", "ctrl+z", "Escape", "Return")
+        check("Ctrl+A, Ctrl+X, Ctrl+Z, Escape, Enter in the Celsius box", text_of(celsius), "37")
+        check("... and nothing converted", text_of(fahrenheit), "98.6")
+        # Ctrl+C copies nothing: the clipboard still holds 98.6 for Shift+Insert.
+        keys("alt+c", "ctrl+c", "End", "shift+Insert")
+        check("Ctrl+C copied nothing, Shift+Insert pastes", text_of(celsius), "3798.6")
 
         # 1-2 from Celsius: the error box; the Fahrenheit box keeps its text.
         keys("alt+f")
