@@ -558,6 +558,22 @@ class FormTest : public QObject {
     QCOMPARE(Focused(), F().FlatGroupBox1);
     SendKey(&F(), Qt::Key_Right, Qt::NoModifier, QString());
     QCOMPARE(Focused(), F().BitBtn1);
+    // From the group box Tab goes on to the checked radio button, Shift+Tab back to Edit2.
+    SendKey(&F(), Qt::Key_Up, Qt::NoModifier, QString());
+    SendKey(&F(), Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCOMPARE(Focused(), F().RadioButton1);
+    F().BitBtn1->setFocus();
+    SendKey(&F(), Qt::Key_Up, Qt::NoModifier, QString());
+    SendKey(&F(), Qt::Key_Backtab, Qt::ShiftModifier, QString());
+    QCOMPARE(Focused(), F().Edit2);
+    // Space and Enter on the group box do nothing.
+    F().BitBtn1->setFocus();
+    SendKey(&F(), Qt::Key_Up, Qt::NoModifier, QString());
+    SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " ");
+    SendKey(&F(), Qt::Key_Return, Qt::NoModifier, "\r");
+    QCOMPARE(Focused(), F().FlatGroupBox1);
+    QCOMPARE(F().Edit2->text(), QString());
+    QVERIFY(F().RadioButton1->isChecked());
   }
 
   void EnterAndSpaceConvertOnlyOnTheButton_data() {
