@@ -64,7 +64,10 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  const QString typed = event->text();
+  // Ctrl+Backspace types DEL (U+007F) on Windows keyboards; X11 reports "\b".
+  const bool ctrlBackspace =
+      event->key() == Qt::Key_Backspace && (event->modifiers() & Qt::ControlModifier);
+  const QString typed = ctrlBackspace ? QStringLiteral("\x7f") : event->text();
   // Keys that deliver no character (Delete sends U+007F on X11 but is an
   // editing key) keep Qt's editing: caret moves, Delete, Shift+Insert paste.
   if (typed.isEmpty() || event->key() == Qt::Key_Delete) {

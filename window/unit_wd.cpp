@@ -109,6 +109,7 @@ void TForm1::LoadLayout() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  resize(property("ClientWidth").toInt(), property("ClientHeight").toInt());
   move(property("Left").toInt(), property("Top").toInt());
   BitBtn1->setIcon(QIcon(BitBtn1Glyph()));
   ui_->ClientArea->setAutoFillBackground(true);
@@ -132,7 +133,8 @@ void TForm1::ApplyTabOrder() {
 }
 
 void TForm1::ApplyAnchors() {
-  const int designWidth = ui_->ClientArea->width();
+  // Right anchors keep the distance to the right edge of the designed client area.
+  const int designWidth = property("ClientWidth").toInt();
   for (QWidget* child : ui_->ClientArea->findChildren<QWidget*>())
     if (child->property("Anchors").toString().contains(QLatin1String("akRight")))
       anchored_.push_back({child, designWidth - child->geometry().right() - 1});
@@ -278,7 +280,12 @@ bool TForm1::SelectNextSibling(QWidget* current, bool forward) {
   if (at < 0 || siblings.size() < 2) return false;
   const auto count = siblings.size();
   QWidget* next = siblings[(at + (forward ? 1 : count - 1)) % count];
+  // Arrow keys ignore tab stops: even the group box, which never takes the
+  // focus otherwise, gets it (and keeps it instead of handing it to a child).
+  const Qt::FocusPolicy policy = next->focusPolicy();
+  if (policy == Qt::NoFocus) next->setFocusPolicy(Qt::TabFocus);
   next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  next->setFocusPolicy(policy);
   return true;
 }
 

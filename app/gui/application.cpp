@@ -39,6 +39,7 @@ void TApplication::NameMainWindow() {
 int TApplication::Run() {
   if (!mainForm_) return 0;
   mainForm_->show();
+  mainForm_->activateWindow();
   NameMainWindow();
   return exec();
 }

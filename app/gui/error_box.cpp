@@ -4,9 +4,10 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <algorithm>
+
+#include "app/gui/message_view.h"
 
 namespace {
 
@@ -37,19 +38,12 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
 void TErrorBox::ShowInView() {
   auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   auto* grid = qobject_cast<QGridLayout*>(layout());
-  view_ = new QPlainTextEdit(this);
+  view_ = new TMessageView(message_, this);
   view_->setObjectName(QStringLiteral("MessageView"));
-  view_->setReadOnly(true);
   view_->setFrameShape(QFrame::NoFrame);
-  view_->setBackgroundVisible(false);
-  view_->viewport()->setAutoFillBackground(false);
-  view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  view_->setWordWrapMode(QTextOption::WrapAnywhere);
-  view_->setPlainText(message_);
-  view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   const QRect screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
                            ->availableGeometry();
-  const int lineHeight = QFontMetrics(view_->font()).lineSpacing();
+  const int lineHeight = QFontMetrics(font()).lineSpacing();
   view_->setFixedSize(std::min(kMaxLineWidth, screen.width() * 2 / 3),
                       std::min(lineHeight * 12, screen.height() / 2));
   if (label != nullptr && grid != nullptr) {

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
-class QPlainTextEdit;
+class TMessageView;
 
 class TErrorBox : public QMessageBox {
   Q_OBJECT
@@ -20,11 +20,11 @@ class TErrorBox : public QMessageBox {
   // The message as shown (label or view).
   QString Message() const { return message_; }
   // The scrolling view, or nullptr when the message sits in the plain label.
-  QPlainTextEdit* MessageView() const { return view_; }
+  TMessageView* MessageView() const { return view_; }
 
  private:
   void ShowInView();
 
   QString message_;
-  QPlainTextEdit* view_ = nullptr;
+  TMessageView* view_ = nullptr;
 };

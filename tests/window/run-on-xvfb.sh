@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X display (a free display number is
+# picked by the server itself, so parallel runs never collide).
+set -euo pipefail
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 3>"$fdfile" 2>/dev/null &
+server=$!
+trap 'kill $server 2>/dev/null; rm -f "$fdfile"' EXIT
+for _ in $(seq 200); do [[ -s $fdfile ]] && break; sleep 0.05; done
+[[ -s $fdfile ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$fdfile")"
+export QT_QPA_PLATFORM=xcb
+"$@"

@@ -1,0 +1,282 @@
+// Tests of the application shell: title and captions, the modal error box
+// (texts, icon, button, modality, long messages), the focus after it, and the
+// end of the program when the window closes.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <xcb/xcb.h>
+
+#include "app/gui/application.h"
+#include "app/gui/error_box.h"
+#include "app/gui/message_view.h"
+#include "core/errors.h"
+#include "form_fixture.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tervelo--华氏与摄氏换算 V1.0");
+const QString kCaption = QStringLiteral("华氏与摄氏换算 V1.0");
+
+struct SeenBox {
+  bool seen = false;
+  QString caption, message;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool inView = false;
+  bool linesFit = false;
+  QRect frame;
+  QRect screen;
+  qint64 openedAfterMs = -1;
+};
+
+// Runs `action`, which is expected to open an error box; records the box and
+// closes it with its OK button.
+SeenBox ExpectBox(const std::function<void()>& action) {
+  SeenBox seen;
+  QElapsedTimer clock;
+  std::function<void()> inspect = [&] {
+    auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      QTimer::singleShot(5, inspect);
+      return;
+    }
+    seen.seen = true;
+    seen.openedAfterMs = clock.elapsed();
+    seen.caption = box->windowTitle();
+    seen.message = box->MessageView() ? box->MessageView()->Text() : box->text();
+    if (TMessageView* view = box->MessageView()) {
+      // The lines hold the whole text and each fits the view's width.
+      const QFontMetrics metrics(view->font());
+      qsizetype next = 0;
+      seen.linesFit = !view->Lines().empty();
+      for (const TMessageView::Line& line : view->Lines()) {
+        seen.linesFit = seen.linesFit && line.start == next &&
+                        (line.length == 1 || metrics.horizontalAdvance(view->Text().mid(line.start, line.length)) <=
+                                                 view->viewport()->width());
+        next = line.start + line.length;
+        if (!seen.linesFit || view->Lines().size() > 2000) break;  // the first lines suffice for a huge text
+      }
+      if (view->Lines().size() <= 2000) seen.linesFit = seen.linesFit && next == view->Text().size();
+    }
+    seen.inView = box->MessageView() != nullptr;
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.modality = box->windowModality();
+    seen.frame = box->frameGeometry();
+    seen.screen = box->screen()->availableGeometry();
+    box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, inspect);
+  clock.start();
+  action();
+  return seen;
+}
+
+QByteArray X11Property(QWidget* window, const char* name) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return {};
+  xcb_connection_t* c = x11->connection();
+  auto atomReply = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+  const xcb_atom_t atom = atomReply->atom;
+  free(atomReply);
+  auto reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+      nullptr);
+  QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  free(reply);
+  return value;
+}
+
+}  // namespace
+
+extern TForm1* Form1;
+TForm1* Form1 = nullptr;
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ShellTest(TApplication& app) : app_(app) {}
+
+ private:
+  TApplication& app_;
+  TForm1& F() { return *Form1; }
+
+ private slots:
+  void initTestCase() {
+    app_.Initialize();
+    app_.SetTitle(kTitle);
+    app_.CreateForm(Form1);
+    QVERIFY(Form1 != nullptr);
+    QCOMPARE(app_.MainForm(), Form1);
+    QVERIFY(ShowActive(&F()));
+    app_.SetTitle(kTitle);  // names the now existing window
+  }
+
+  void init() {
+    F().RadioButton1->setChecked(true);
+    F().Edit1->setText("0");
+    F().Edit2->setText("");
+    F().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+  }
+
+  void TitleAndCaption() {
+    QCOMPARE(app_.Title(), kTitle);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), kTitle);
+    QCOMPARE(F().windowTitle(), kCaption);
+    if (QGuiApplication::platformName() != "xcb") QSKIP("X11 names only on X11");
+    QCOMPARE(QString::fromUtf8(X11Property(&F(), "_NET_WM_NAME")), kCaption);
+    QCOMPARE(QString::fromUtf8(X11Property(&F(), "WM_NAME")), kCaption);
+    QCOMPARE(QString::fromUtf8(X11Property(&F(), "_NET_WM_ICON_NAME")), kTitle);
+    QCOMPARE(QString::fromUtf8(X11Property(&F(), "WM_ICON_NAME")), kTitle);
+  }
+
+  void RejectedTextShowsTheErrorBox() {
+    F().Edit1->setText("1-2");
+    F().Edit2->setText("98.6");
+    F().BitBtn1->setFocus();
+    const SeenBox box = ExpectBox([&] { SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " "); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, kTitle);
+    QCOMPARE(box.message, QString("'1-2' is not a valid floating point value."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(!box.inView);
+    QVERIFY(box.screen.contains(box.frame));
+    // Afterwards: same texts, the focus where it was, and the next conversion works.
+    QTRY_COMPARE(QApplication::focusWidget(), F().BitBtn1);
+    QCOMPARE(F().Edit1->text(), QString("1-2"));
+    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    F().Edit1->setText("37");
+    SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " ");
+    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    F().Edit1->setText("100");
+    SendKey(&F(), Qt::Key_Return, Qt::NoModifier, "\r");
+    QCOMPARE(F().Edit2->text(), QString("212"));
+  }
+
+  void FocusReturnsToTheBox() {
+    F().Edit2->setText("abc");
+    F().RadioButton2->setChecked(true);
+    F().Edit2->setFocus(Qt::MouseFocusReason);
+    F().Edit2->setCursorPosition(1);
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.message, QString("'abc' is not a valid floating point value."));
+    QTRY_COMPARE(QApplication::focusWidget(), F().Edit2);
+    QCOMPARE(F().Edit2->cursorPosition(), 1);
+    QVERIFY(!F().Edit2->hasSelectedText());
+  }
+
+  void OverflowShowsItsMessageWithAStop() {
+    F().Edit1->setText("1e309");
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    QCOMPARE(box.message, QString("Floating point overflow."));
+    QCOMPARE(box.caption, kTitle);
+    F().Edit1->setText("0");  // the unit starts clean for the next conversion
+    F().BitBtn1->click();
+    QCOMPARE(F().Edit2->text(), QString("32"));
+  }
+
+  void TwoErrorsInARowEachShowABox() {
+    F().Edit1->setText("-");
+    for (int i = 0; i < 2; ++i) {
+      const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+      QVERIFY(box.seen);
+      QCOMPARE(box.message, QString("'-' is not a valid floating point value."));
+    }
+  }
+
+  void FinalStopRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter: stop added") << "Floating point overflow" << "Floating point overflow.";
+    QTest::newRow("already a stop") << "Done." << "Done.";
+    QTest::newRow("closing parenthesis sorts below") << "(x)" << "(x)";
+    QTest::newRow("hyphen sorts below") << "a-" << "a-";
+    QTest::newRow("slash sorts above") << "a/" << "a/.";
+    QTest::newRow("Chinese character sorts above") << "换算" << "换算.";
+  }
+  void FinalStopRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); });
+    QCOMPARE(box.message, shown);
+  }
+
+  void EmptyMessageShowsAnEmptyBox() {
+    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("")); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.message, QString());
+  }
+
+  void LongMessagesAreShownWholeAndFit_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("4933 nines") << QString(4933, u'9') << true;
+    // Qt's line edit lays out its whole text at every repaint (seconds for
+    // 10 MB), so here only the box's contents are checked; HugeMessageAlone
+    // times the box itself.
+    QTest::newRow("a pasted 10 MB line") << "x" + QString(10 * 1024 * 1024, u'7') << false;
+  }
+  void LongMessagesAreShownWholeAndFit() {
+    QFETCH(QString, source);
+    QFETCH(bool, timed);
+    F().Edit1->setText(source);
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    QVERIFY(box.seen);
+    QVERIFY(box.inView);
+    QVERIFY(box.linesFit);
+    QCOMPARE(box.message, "'" + source + "' is not a valid floating point value.");
+    QVERIFY2(box.screen.contains(box.frame), qPrintable(QString("%1,%2 %3x%4").arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())));
+    if (timed) QVERIFY2(box.openedAfterMs < 1000, qPrintable(QString::number(box.openedAfterMs)));
+    F().Edit1->setText("0");
+  }
+
+  void HugeMessageAlone() {
+    const QString huge = "x" + QString(10 * 1024 * 1024, u'7');
+    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(huge.toStdString())); });
+    QVERIFY(box.linesFit);
+    QVERIFY2(box.openedAfterMs < 1000, qPrintable(QString::number(box.openedAfterMs)));
+  }
+
+  void CaptionIsAtMost255Characters() {
+    const QString longTitle(300, u'T');
+    app_.SetTitle(longTitle);
+    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("m")); });
+    app_.SetTitle(kTitle);
+    QCOMPARE(box.caption, longTitle.left(255));
+  }
+
+  void BoxOpensOverTheActiveWindow() {
+    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("m")); });
+    QVERIFY(box.seen);
+    QCOMPARE(F().screen()->availableGeometry(), box.screen);
+  }
+
+  void ClosingTheWindowEndsTheLoop() {
+    QTimer::singleShot(50, Form1, [] { Form1->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(app_.Run(), 0);
+    QVERIFY(clock.elapsed() < 5000);
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+  ShellTest test(app);
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "shell_test.moc"
