@@ -1,8 +1,11 @@
 #include "window/controls.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -17,6 +20,12 @@ Qt::KeyboardModifiers CommandModifiers(const QKeyEvent* event) {
   return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
+// Moves a slice boundary off the middle of a surrogate pair.
+qsizetype OffSurrogate(const QString& whole, qsizetype at) {
+  if (at > 0 && at < whole.size() && whole[at].isLowSurrogate()) return at - 1;
+  return at;
+}
+
 }  // namespace
 
 bool IsArrowKey(int key) {
@@ -29,12 +38,102 @@ bool IsForwardArrow(int key) { return key == Qt::Key_Right || key == Qt::Key_Dow
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(std::numeric_limits<int>::max());
+  connect(this, &QLineEdit::textChanged, this, &TEdit::SliceTextChanged);
+  connect(this, &QLineEdit::selectionChanged, this, &TEdit::SliceSelectionChanged);
+  connect(this, &QLineEdit::cursorPositionChanged, this, &TEdit::SliceCursorMoved);
 }
+
+QString TEdit::text() const {
+  if (!HoldsSlice()) return QLineEdit::text();
+  return head_ + QLineEdit::text() + tail_;
+}
+
+void TEdit::setText(const QString& text) { ShowAround(text, text.size()); }
 
 void TEdit::SetText(const QString& text) {
   if (this->text() == text) return;
-  setText(text);
-  setCursorPosition(0);
+  ShowAround(text, 0);
+}
+
+qsizetype TEdit::AbsoluteCursor() const { return head_.size() + cursorPosition(); }
+
+// Example: a text of 10'000'000 characters with the caret at 5'000'000 gives
+// Qt the characters 4'997'952 .. 5'002'047 with the caret at 2048.
+void TEdit::ShowAround(const QString& whole, qsizetype cursor) {
+  qsizetype start = 0;
+  qsizetype end = whole.size();
+  if (whole.size() > kLongText) {
+    start = OffSurrogate(whole, std::clamp<qsizetype>(cursor - kSliceLength / 2, 0,
+                                                      whole.size() - kSliceLength));
+    end = OffSurrogate(whole, start + kSliceLength);
+  }
+  const QString shown = whole.mid(start, end - start);
+  reslicing_ = true;
+  head_ = whole.left(start);
+  tail_ = whole.mid(end);
+  wholeSelected_ = false;
+  QLineEdit::setText(shown);
+  setCursorPosition(static_cast<int>(std::clamp<qsizetype>(cursor - start, 0, shown.size())));
+  reslicing_ = false;
+}
+
+void TEdit::SliceTextChanged() {
+  if (reslicing_) return;
+  if (wholeSelected_) {
+    head_.clear();
+    tail_.clear();
+    wholeSelected_ = false;
+  }
+  if (QLineEdit::text().size() > kLongText) ShowAround(text(), AbsoluteCursor());
+}
+
+void TEdit::SliceSelectionChanged() {
+  if (reslicing_) return;
+  const qsizetype shown = QLineEdit::text().size();
+  wholeSelected_ =
+      HoldsSlice() && shown > 0 && selectionStart() == 0 && selectionLength() == shown;
+}
+
+void TEdit::SliceCursorMoved(int, int newPosition) {
+  if (reslicing_ || !HoldsSlice() || hasSelectedText()) return;
+  const bool atHeadEdge = newPosition == 0 && !head_.isEmpty();
+  const bool atTailEdge = newPosition == QLineEdit::text().size() && !tail_.isEmpty();
+  if (atHeadEdge || atTailEdge) ShowAround(text(), AbsoluteCursor());
+}
+
+bool TEdit::PasteLong() {
+  const QString pasted = QGuiApplication::clipboard()->text();
+  const QString whole = text();
+  qsizetype from = AbsoluteCursor();
+  qsizetype to = from;
+  if (wholeSelected_) {
+    from = 0;
+    to = whole.size();
+  } else if (hasSelectedText()) {
+    from = head_.size() + selectionStart();
+    to = from + selectionLength();
+  }
+  if (whole.size() - (to - from) + pasted.size() <= kLongText) return false;
+  ShowAround(whole.left(from) + pasted + whole.mid(to), from + pasted.size());
+  return true;
+}
+
+bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
+  if (!HoldsSlice()) return false;
+  if (event->matches(QKeySequence::MoveToStartOfLine) ||
+      event->matches(QKeySequence::MoveToStartOfDocument)) {
+    ShowAround(text(), 0);
+  } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
+             event->matches(QKeySequence::MoveToEndOfDocument)) {
+    const QString whole = text();
+    ShowAround(whole, whole.size());
+  } else if (wholeSelected_ && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+    // Qt would copy only its slice.
+    QGuiApplication::clipboard()->setText(text());
+    if (event->matches(QKeySequence::Cut) && !isReadOnly()) SetText(QString());
+    return true;
+  }
+  return false;
 }
 
 QString TEdit::FilterTyped(const QString& typed) {
@@ -70,7 +169,13 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = ctrlBackspace ? QStringLiteral("\x7f") : event->text();
   // Keys that deliver no character (Delete sends U+007F on X11 but is an
   // editing key) keep Qt's editing: caret moves, Delete, Shift+Insert paste.
-  if (typed.isEmpty() || event->key() == Qt::Key_Delete) {
+  const bool editingKey = typed.isEmpty() || event->key() == Qt::Key_Delete;
+  const bool pasteLong = editingKey && event->matches(QKeySequence::Paste) && !isReadOnly();
+  if (editingKey && (MoveSliceForKey(event) || (pasteLong && PasteLong()))) {
+    event->accept();
+    return;
+  }
+  if (editingKey) {
     QLineEdit::keyPressEvent(event);
     return;
   }
