@@ -45,7 +45,16 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 
 QString TEdit::text() const {
   if (!HoldsSlice()) return QLineEdit::text();
-  return head_ + QLineEdit::text() + tail_;
+  if (sliceEdited_) {
+    const QString shown = QLineEdit::text();
+    QString folded;
+    folded.reserve(whole_.size() - (sliceEnd_ - sliceStart_) + shown.size());
+    folded.append(QStringView(whole_).left(sliceStart_)).append(shown).append(QStringView(whole_).mid(sliceEnd_));
+    whole_ = folded;
+    sliceEnd_ = sliceStart_ + shown.size();
+    sliceEdited_ = false;
+  }
+  return whole_;
 }
 
 void TEdit::setText(const QString& text) { ShowAround(text, text.size()); }
@@ -55,7 +64,7 @@ void TEdit::SetText(const QString& text) {
   ShowAround(text, 0);
 }
 
-qsizetype TEdit::AbsoluteCursor() const { return head_.size() + cursorPosition(); }
+qsizetype TEdit::AbsoluteCursor() const { return sliceStart_ + cursorPosition(); }
 
 // Example: a text of 10'000'000 characters with the caret at 5'000'000 gives
 // Qt the characters 4'997'952 .. 5'002'047 with the caret at 2048.
@@ -69,8 +78,11 @@ void TEdit::ShowAround(const QString& whole, qsizetype cursor) {
   }
   const QString shown = whole.mid(start, end - start);
   reslicing_ = true;
-  head_ = whole.left(start);
-  tail_ = whole.mid(end);
+  slicing_ = end - start < whole.size();
+  whole_ = slicing_ ? whole : QString();
+  sliceStart_ = start;
+  sliceEnd_ = end;
+  sliceEdited_ = false;
   wholeSelected_ = false;
   QLineEdit::setText(shown);
   setCursorPosition(static_cast<int>(std::clamp<qsizetype>(cursor - start, 0, shown.size())));
@@ -80,10 +92,12 @@ void TEdit::ShowAround(const QString& whole, qsizetype cursor) {
 void TEdit::SliceTextChanged() {
   if (reslicing_) return;
   if (wholeSelected_) {
-    head_.clear();
-    tail_.clear();
+    slicing_ = false;
+    whole_.clear();
+    sliceStart_ = sliceEnd_ = 0;
     wholeSelected_ = false;
   }
+  sliceEdited_ = slicing_;
   if (QLineEdit::text().size() > kLongText) ShowAround(text(), AbsoluteCursor());
 }
 
@@ -96,8 +110,8 @@ void TEdit::SliceSelectionChanged() {
 
 void TEdit::SliceCursorMoved(int, int newPosition) {
   if (reslicing_ || !HoldsSlice() || hasSelectedText()) return;
-  const bool atHeadEdge = newPosition == 0 && !head_.isEmpty();
-  const bool atTailEdge = newPosition == QLineEdit::text().size() && !tail_.isEmpty();
+  const bool atHeadEdge = newPosition == 0 && sliceStart_ > 0;
+  const bool atTailEdge = newPosition == QLineEdit::text().size() && sliceEnd_ < whole_.size();
   if (atHeadEdge || atTailEdge) ShowAround(text(), AbsoluteCursor());
 }
 
@@ -110,7 +124,7 @@ bool TEdit::PasteLong() {
     from = 0;
     to = whole.size();
   } else if (hasSelectedText()) {
-    from = head_.size() + selectionStart();
+    from = sliceStart_ + selectionStart();
     to = from + selectionLength();
   }
   if (whole.size() - (to - from) + pasted.size() <= kLongText) return false;

@@ -54,7 +54,7 @@ class TEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
 
  private:
-  bool HoldsSlice() const { return !head_.isEmpty() || !tail_.isEmpty(); }
+  bool HoldsSlice() const { return slicing_; }
   qsizetype AbsoluteCursor() const;
   // Lets Qt hold the slice of `whole` around `cursor` (an index into
   // `whole`), or all of it when it is short, and puts the caret there.
@@ -73,8 +73,15 @@ class TEdit : public QLineEdit {
   // (empty when the handler dropped it).
   QString FilterTyped(const QString& typed);
 
-  QString head_;  // text before Qt's slice
-  QString tail_;  // text after Qt's slice
+  // While slicing_, the whole text is whole_ with [sliceStart_, sliceEnd_)
+  // replaced by Qt's text; sliceEdited_ says whether that differs from
+  // whole_'s own piece. text() folds an edited slice back into whole_, so
+  // repeated calls and caret moves copy nothing.
+  mutable QString whole_;
+  qsizetype sliceStart_ = 0;
+  mutable qsizetype sliceEnd_ = 0;
+  mutable bool sliceEdited_ = false;
+  bool slicing_ = false;
   bool wholeSelected_ = false;  // the whole slice, and so the whole text, is selected
   bool reslicing_ = false;      // Qt's text is being replaced by ShowAround
 };
