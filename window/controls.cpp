@@ -1,6 +1,9 @@
 #include "window/controls.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -92,10 +95,10 @@ void TEdit::ShowAround(const QString& whole, qsizetype cursor) {
 void TEdit::SliceTextChanged() {
   if (reslicing_) return;
   if (wholeSelected_) {
-    slicing_ = false;
-    whole_.clear();
-    sliceStart_ = sliceEnd_ = 0;
-    wholeSelected_ = false;
+    // The whole text was replaced. Showing the result afresh also clears Qt's
+    // undo, which could only bring back the old slice, not the old text.
+    ShowAround(QLineEdit::text(), cursorPosition());
+    return;
   }
   sliceEdited_ = slicing_;
   if (QLineEdit::text().size() > kLongText) ShowAround(text(), AbsoluteCursor());
@@ -141,13 +144,42 @@ bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
              event->matches(QKeySequence::MoveToEndOfDocument)) {
     const QString whole = text();
     ShowAround(whole, whole.size());
-  } else if (wholeSelected_ && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
-    // Qt would copy only its slice.
-    QGuiApplication::clipboard()->setText(text());
-    if (event->matches(QKeySequence::Cut) && !isReadOnly()) SetText(QString());
+  } else if (wholeSelected_ && event->matches(QKeySequence::Copy)) {
+    CopyWhole();
+    return true;
+  } else if (wholeSelected_ && event->matches(QKeySequence::Cut)) {
+    CutWhole();
     return true;
   }
   return false;
+}
+
+void TEdit::CopyWhole() { QGuiApplication::clipboard()->setText(text()); }
+
+void TEdit::CutWhole() {
+  CopyWhole();
+  if (!isReadOnly()) SetText(QString());
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Qt's own Copy, Cut and Paste see only the slice; while a long text is
+  // held, they act on the whole text.
+  const auto reroute = [menu](const char* name, auto action) {
+    if (auto* item = menu->findChild<QAction*>(QLatin1String(name))) {
+      QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+      QObject::connect(item, &QAction::triggered, menu, action);
+    }
+  };
+  reroute("edit-paste", [this] {
+    if (!PasteLong()) paste();
+  });
+  if (HoldsSlice() && wholeSelected_) {
+    reroute("edit-copy", [this] { CopyWhole(); });
+    reroute("edit-cut", [this] { CutWhole(); });
+  }
+  menu->popup(event->globalPos());
 }
 
 QString TEdit::FilterTyped(const QString& typed) {

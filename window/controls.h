@@ -24,7 +24,8 @@
 //   a slice of kSliceLength characters around the caret; the rest is kept
 //   here and text() joins it back. The caret reaching an end of the slice, or
 //   Home and End, move the slice. A selection of the whole slice stands for the
-//   whole text, so select-all then typing or Delete replaces all of it.
+//   whole text, so select-all then typing or Delete replaces all of it, and
+//   Copy and Cut (Ctrl+Insert, Shift+Delete, the context menu) take all of it.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -52,6 +53,7 @@ class TEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   bool HoldsSlice() const { return slicing_; }
@@ -68,6 +70,9 @@ class TEdit : public QLineEdit {
   // the whole result once.
   bool PasteLong();
   bool MoveSliceForKey(const QKeyEvent* event);
+  // Copy and Cut of the whole selected text, which Qt would cut to its slice.
+  void CopyWhole();
+  void CutWhole();
 
   // Runs OnKeyPress for one typed character; returns the text to insert
   // (empty when the handler dropped it).
