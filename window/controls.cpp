@@ -161,23 +161,31 @@ void TEdit::CutWhole() {
   if (!isReadOnly()) SetText(QString());
 }
 
+// Qt's menu of an editable line edit: Undo, Redo, Cut, Copy, Paste, Delete,
+// Select All (and separators). The items are named here after their role.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  // Qt's own Copy, Cut and Paste see only the slice; while a long text is
-  // held, they act on the whole text.
-  const auto reroute = [menu](const char* name, auto action) {
-    if (auto* item = menu->findChild<QAction*>(QLatin1String(name))) {
+  QList<QAction*> items;
+  for (QAction* item : menu->actions())
+    if (!item->isSeparator()) items.append(item);
+  if (!isReadOnly() && items.size() >= 5) {
+    items[2]->setObjectName(QStringLiteral("edit-cut"));
+    items[3]->setObjectName(QStringLiteral("edit-copy"));
+    items[4]->setObjectName(QStringLiteral("edit-paste"));
+    // Qt's own Copy, Cut and Paste see only the slice; while a long text is
+    // held, they act on the whole text.
+    const auto reroute = [menu](QAction* item, auto action) {
       QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
       QObject::connect(item, &QAction::triggered, menu, action);
+    };
+    reroute(items[4], [this] {
+      if (!PasteLong()) paste();
+    });
+    if (HoldsSlice() && wholeSelected_) {
+      reroute(items[2], [this] { CutWhole(); });
+      reroute(items[3], [this] { CopyWhole(); });
     }
-  };
-  reroute("edit-paste", [this] {
-    if (!PasteLong()) paste();
-  });
-  if (HoldsSlice() && wholeSelected_) {
-    reroute("edit-copy", [this] { CopyWhole(); });
-    reroute("edit-cut", [this] { CutWhole(); });
   }
   menu->popup(event->globalPos());
 }

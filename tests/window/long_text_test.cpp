@@ -2,7 +2,10 @@
 // moving the focus and converting stay quick, and text() gives back exactly
 // the whole text while Qt holds only a slice of it. Speeds are printed; the
 // bounds are generous so that only a hang fails.
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
@@ -228,6 +231,68 @@ class LongTextTest : public QObject {
     QApplication::clipboard()->setText(QString(10000, u'9'));
     Type(Qt::Key_Insert, "", Qt::ShiftModifier);
     QCOMPARE(E1()->text(), "12" + QString(10000, u'9') + "345");
+  }
+
+  void CutAndUndoOfTheWholeText() {
+    const QString p = Pattern(20000);
+    E1()->SetText(p);
+    FocusToEdit1ByTab();
+    Type(Qt::Key_Delete, "\x7f", Qt::ShiftModifier);  // Shift+Delete: cut
+    QCOMPARE(QApplication::clipboard()->text(), p);
+    QCOMPARE(E1()->text(), QString());
+
+    // Undo after select-all and typing could only bring back Qt's slice, so
+    // there is none; the text stays what was typed.
+    E1()->SetText(p);
+    FocusToEdit1ByTab();
+    Type(Qt::Key_3, "3");
+    QVERIFY(!E1()->isUndoAvailable());
+    E1()->undo();
+    QCOMPARE(E1()->text(), QString("3"));
+    // Short texts keep Qt's undo.
+    Type(Qt::Key_4, "4");
+    QVERIFY(E1()->isUndoAvailable());
+    E1()->undo();
+    QCOMPARE(E1()->text(), QString("3"));
+  }
+
+  // Runs the context menu's item `name` (Qt's object names: "edit-copy",
+  // "edit-cut", "edit-paste") on Edit1.
+  void RunMenuItem(const char* name) {
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), E1()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(E1(), &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    auto* item = menu->findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(item != nullptr, name);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    menu->close();
+  }
+
+  void ContextMenuTakesTheWholeText() {
+    const QString p = Pattern(1024 * 1024);
+    E1()->SetText(p);
+    FocusToEdit1ByTab();
+    QApplication::clipboard()->clear();
+    RunMenuItem("edit-copy");
+    QCOMPARE(QApplication::clipboard()->text(), p);
+    QCOMPARE(E1()->text(), p);
+    RunMenuItem("edit-cut");
+    QCOMPARE(QApplication::clipboard()->text(), p);
+    QCOMPARE(E1()->text(), QString());
+    const qint64 paste = Timed([&] { RunMenuItem("edit-paste"); });
+    QCOMPARE(E1()->text(), p);
+    QVERIFY(HeldByQt(E1()) <= TEdit::kSliceLength);
+    qInfo("1 MB context-menu paste %lld ms", paste);
+    // A short text keeps Qt's own items.
+    E1()->SetText("12");
+    E1()->selectAll();
+    RunMenuItem("edit-copy");
+    QCOMPARE(QApplication::clipboard()->text(), QString("12"));
+    E1()->setCursorPosition(1);
+    RunMenuItem("edit-paste");
+    QCOMPARE(E1()->text(), QString("1122"));
   }
 
   void ContextMenuPasteIsCutToASlice() {
