@@ -154,6 +154,11 @@ bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
   return false;
 }
 
+bool TEdit::UndoesWholeSlice(const QKeyEvent* event) const {
+  return HoldsSlice() && wholeSelected_ &&
+         (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo));
+}
+
 void TEdit::CopyWhole() { QGuiApplication::clipboard()->setText(text()); }
 
 void TEdit::CutWhole() {
@@ -163,6 +168,8 @@ void TEdit::CutWhole() {
 
 // Qt's menu of an editable line edit: Undo, Redo, Cut, Copy, Paste, Delete,
 // Select All (and separators). The items are named here after their role.
+// While the whole long text is selected, Undo and Redo are off: Qt would take
+// their result for a replacement of the whole text.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -183,6 +190,8 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
       if (!PasteLong()) paste();
     });
     if (HoldsSlice() && wholeSelected_) {
+      items[0]->setEnabled(false);
+      items[1]->setEnabled(false);
       reroute(items[2], [this] { CutWhole(); });
       reroute(items[3], [this] { CopyWhole(); });
     }
@@ -225,7 +234,7 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   // editing key) keep Qt's editing: caret moves, Delete, Shift+Insert paste.
   const bool editingKey = typed.isEmpty() || event->key() == Qt::Key_Delete;
   const bool pasteLong = editingKey && event->matches(QKeySequence::Paste) && !isReadOnly();
-  if (editingKey && (MoveSliceForKey(event) || (pasteLong && PasteLong()))) {
+  if (editingKey && (UndoesWholeSlice(event) || MoveSliceForKey(event) || (pasteLong && PasteLong()))) {
     event->accept();
     return;
   }
@@ -236,8 +245,10 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   const QString accepted = FilterTyped(typed);
   if (accepted.isEmpty()) {
     event->accept();
-  } else if (accepted == typed) {
+  } else if (accepted == typed && !UndoesWholeSlice(event)) {
     QLineEdit::keyPressEvent(event);
+  } else if (accepted == typed) {
+    event->accept();
   } else {
     insert(accepted);
     event->accept();

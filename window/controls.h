@@ -70,6 +70,9 @@ class TEdit : public QLineEdit {
   // the whole result once.
   bool PasteLong();
   bool MoveSliceForKey(const QKeyEvent* event);
+  // Undo and Redo while the whole long text is selected: Qt knows only its
+  // slice, so they are swallowed.
+  bool UndoesWholeSlice(const QKeyEvent* event) const;
   // Copy and Cut of the whole selected text, which Qt would cut to its slice.
   void CopyWhole();
   void CutWhole();

@@ -249,6 +249,19 @@ class LongTextTest : public QObject {
     QVERIFY(!E1()->isUndoAvailable());
     E1()->undo();
     QCOMPARE(E1()->text(), QString("3"));
+    // Typing in a long text keeps Qt's undo of its slice; with the whole text
+    // selected, Undo (Ctrl+Z when no key filter drops it) does nothing.
+    TEdit bare;
+    bare.SetText(p);
+    bare.setCursorPosition(5);
+    QTest::keyClick(&bare, Qt::Key_5);
+    QCOMPARE(bare.text(), p.left(5) + "5" + p.mid(5));
+    bare.selectAll();
+    QTest::keyClick(&bare, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bare.text(), p.left(5) + "5" + p.mid(5));
+    bare.setCursorPosition(3);
+    QTest::keyClick(&bare, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(bare.text(), p);
     // Short texts keep Qt's undo.
     Type(Qt::Key_4, "4");
     QVERIFY(E1()->isUndoAvailable());
