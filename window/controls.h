@@ -21,8 +21,10 @@
 // - No length limit.
 // - A very long text (a pasted 10 MB line) is not handed to Qt whole: Qt lays
 //   out and measures its whole text on every edit and every repaint. Qt holds
-//   a slice of kSliceLength characters around the caret; the rest is kept
-//   here and text() joins it back. The caret reaching an end of the slice, or
+//   a slice of kSliceLength characters around the caret; the whole text is
+//   kept here and text() gives it back (text() and setText() hide
+//   QLineEdit's: through a QLineEdit pointer, and to a screen reader, a long
+//   text shows as its slice). The caret reaching an end of the slice, or
 //   Home and End, move the slice. A selection of the whole slice stands for the
 //   whole text, so select-all then typing or Delete replaces all of it, and
 //   Copy and Cut (Ctrl+Insert, Shift+Delete, the context menu) take all of it.
