@@ -223,10 +223,7 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("timed");
     QTest::newRow("4933 nines") << QString(4933, u'9') << true;
-    // Qt's line edit lays out its whole text at every repaint (seconds for
-    // 10 MB), so here only the box's contents are checked; HugeMessageAlone
-    // times the box itself.
-    QTest::newRow("a pasted 10 MB line") << "x" + QString(10 * 1024 * 1024, u'7') << false;
+    QTest::newRow("a pasted 10 MB line") << "x" + QString(10 * 1024 * 1024, u'7') << true;
   }
   void LongMessagesAreShownWholeAndFit() {
     QFETCH(QString, source);
