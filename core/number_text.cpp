@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -25,9 +26,8 @@ constexpr std::int64_t kPow10Of18 = 1000000000000000000;
 //   ExactSmall(0) -> +0,  ExactSmall(10) -> 0x4002:A000000000000000
 constexpr Extended ExactSmall(std::uint64_t v) {
   if (v == 0) return Extended{};
-  int top = 63;
-  while ((v >> top) == 0) --top;
-  return Extended::FromBits(static_cast<std::uint16_t>(16383 + top), v << (63 - top));
+  const int shift = std::countl_zero(v);
+  return Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), v << shift);
 }
 
 constexpr std::array<Extended, 10> kDigitValues = {
@@ -80,10 +80,12 @@ class Cursor {
 };
 
 // The digit accumulator A of the reading: A := A x 10, then A := A + digit,
-// each rounded to 64 bits. Two shortcuts give the same result and flags as
-// the full steps: while A is +0 a "0" leaves it +0 exactly, and once A has
+// each rounded to 64 bits. Three shortcuts give the same result and flags as
+// the full steps: while A x 10 + digit stays below 2^64 both steps are exact
+// and raise nothing, so A is kept as a plain integer (the first 19 digits at
+// least); while A is +0 a "0" leaves it +0 exactly; and once A has
 // overflowed the text is rejected whatever follows, so further digits only
-// need counting. Both keep long digit texts linear and cheap.
+// need counting. They keep long digit texts linear and typical ones cheap.
 class Accumulator {
  public:
   explicit Accumulator(Fpu& fpu) : fpu_(fpu) {}
@@ -92,7 +94,7 @@ class Accumulator {
   std::int64_t TakeDigits(Cursor& cursor) {
     std::int64_t count = 0;
     for (char c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
-      Append(c - '0');
+      Append(static_cast<unsigned>(c - '0'));
       cursor.Step();
       ++count;
     }
@@ -100,16 +102,29 @@ class Accumulator {
   }
 
   bool Overflowed() const { return overflowed_; }
-  Extended Value() const { return value_; }
+  Extended Value() const { return exact_ ? ExactSmall(integer_) : value_; }
 
  private:
-  void Append(int digit) {
+  // Largest A for which A x 10 + digit < 2^64.
+  static constexpr std::uint64_t ExactLimit(unsigned digit) { return (~std::uint64_t{0} - digit) / 10; }
+
+  void Append(unsigned digit) {
+    if (exact_) {
+      if (integer_ <= ExactLimit(digit)) [[likely]] {
+        integer_ = integer_ * 10 + digit;
+        return;
+      }
+      value_ = ExactSmall(integer_);
+      exact_ = false;
+    }
     if (overflowed_ || (digit == 0 && IsPositiveZero(value_))) return;
-    value_ = fpu_.Add(fpu_.Mul(value_, kTen), kDigitValues[static_cast<std::size_t>(digit)]);
+    value_ = fpu_.Add(fpu_.Mul(value_, kTen), kDigitValues[digit]);
     overflowed_ = (fpu_.Flags() & kFlagOverflow) != 0;
   }
 
   Fpu& fpu_;
+  std::uint64_t integer_ = 0;
+  bool exact_ = true;  // A is integer_ exactly
   Extended value_{};
   bool overflowed_ = false;
 };
