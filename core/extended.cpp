@@ -516,7 +516,34 @@ Extended Fpu::Div(Extended a, Extended b) {
   return PackExtended(negative, r);
 }
 
+// Integral rounding to nearest of a normal value with 1 <= |a| < 2^63: the
+// magnitude and whether a fraction was dropped. False when another path must
+// decide.
+//   2.5 -> 2 (tie to even), inexact;  3.5 -> 4;  7 -> 7, exact
+static inline bool RoundMagnitudeToNearest(Extended a, std::uint16_t controlWord, std::uint64_t& magnitude,
+                                           bool& inexact) {
+  const int unbiased = a.BiasedExponent() - kBias;
+  if (RoundingOf(controlWord) != kNearest || unbiased < 0 || unbiased > 62 || (a.significand & kIntegerBit) == 0) {
+    return false;
+  }
+  const int fractionBits = 63 - unbiased;  // 1 .. 63
+  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
+  const std::uint64_t fraction = a.significand & ((half << 1) - 1);
+  std::uint64_t keep = a.significand >> fractionBits;
+  keep += (fraction > half || (fraction == half && (keep & 1u) != 0)) ? 1u : 0u;
+  magnitude = keep;
+  inexact = fraction != 0;
+  return true;
+}
+
 Extended Fpu::RoundToInteger(Extended a) {
+  std::uint64_t magnitude = 0;
+  bool inexact = false;
+  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact)) [[likely]] {
+    Signal(inexact ? kFlagInexact : 0);
+    const int shift = std::countl_zero(magnitude);
+    return PackExtended(a.IsNegative(), {magnitude << shift, kBias + 63 - shift, 0});
+  }
   const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kUnsupported:
@@ -572,7 +599,40 @@ Extended Fpu::FromDouble(double v) {
   return PackExtended(negative, {kIntegerBit | (fraction << 11), exp - 1023 + kBias, 0});
 }
 
+// Narrowing of a normal value that stays a normal double, to nearest: the
+// low 11 significand bits are rounded off. False when another path must decide
+// (rounding mode, denormal, overflow, special encodings).
+//   1 + 2^-53 (tie, even below) -> 1;  1 + 3 x 2^-54 -> 1 + 2^-52
+static inline bool NarrowNormalToNearest(Extended a, std::uint16_t controlWord, std::uint64_t& bits,
+                                         std::uint8_t& flags) {
+  const int exp = a.BiasedExponent();
+  if (RoundingOf(controlWord) != kNearest || exp < kDoubleMinExp || exp >= kDoubleMaxExp ||
+      (a.significand & kIntegerBit) == 0) {
+    return false;
+  }
+  const std::uint64_t tail = a.significand & 0x7FF;
+  std::uint64_t keep = a.significand >> 11;  // 53 bits, integer bit included
+  const bool up = tail > 0x400 || (tail == 0x400 && (keep & 1u) != 0);
+  keep += up ? 1u : 0u;
+  // A carry out of 53 bits leaves keep = 2^53: its fraction is 0 and the
+  // exponent field one higher, which the addition below yields by itself.
+  const auto biased = static_cast<std::uint64_t>(exp - kDoubleMinExp);
+  bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
+  flags = tail != 0 ? kFlagInexact : 0;
+  return true;
+}
+
 double Fpu::ToDouble(Extended a) {
+  {
+    std::uint64_t bits = 0;
+    std::uint8_t flags = 0;
+    if (NarrowNormalToNearest(a, controlWord_, bits, flags)) [[likely]] {
+      Signal(flags);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return d;
+    }
+  }
   const Operand oa = Classify(a);
   std::uint64_t bits = 0;
   const std::uint64_t sign = oa.negative ? 1ull << 63 : 0;
@@ -605,6 +665,13 @@ double Fpu::ToDouble(Extended a) {
 }
 
 std::int64_t Fpu::ToInt64(Extended a) {
+  std::uint64_t magnitude = 0;
+  bool inexact = false;
+  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact) && magnitude < (1ull << 63)) [[likely]] {
+    Signal(inexact ? kFlagInexact : 0);
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return a.IsNegative() ? -value : value;
+  }
   const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kZero:
