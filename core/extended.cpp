@@ -297,10 +297,29 @@ inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::u
   return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
 }
 
-inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
+// (sa x 2^64) / sb for significands with bit 63 set: the quotient (64 or 65
+// bits) and the remainder. On x86-64 one DIVQ after taking out the 65th bit,
+// as the generic 128-bit division would need a library call.
+inline U128 DivideSignificands(std::uint64_t sa, std::uint64_t sb, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  const bool high = sa >= sb;  // the 65th quotient bit
+  const std::uint64_t upper = high ? sa - sb : sa;  // < sb, so DIVQ cannot fault
+  std::uint64_t quotient;
+  std::uint64_t rest;
+  __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(std::uint64_t{0}), "d"(upper), "rm"(sb) : "cc");
+  remainder = rest;
+  return (U128{high} << 64) | quotient;
+#else
   const U128 dividend = U128{sa} << 64;
-  const U128 quotient = dividend / sb;  // 64 or 65 bits
-  auto remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
+  const U128 quotient = dividend / sb;
+  remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
+  return quotient;
+#endif
+}
+
+inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
+  std::uint64_t remainder = 0;
+  const U128 quotient = DivideSignificands(sa, sb, remainder);  // 64 or 65 bits
   // One more quotient bit, then whatever is left is sticky.
   const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
   if (extraBit) remainder = remainder - (sb - remainder);
