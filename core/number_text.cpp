@@ -215,12 +215,25 @@ ScaledDigits ScaleToEighteenDigits(Fpu& fpu, Extended magnitude) {
   return {fpu.ToInt64(fpu.RoundToInteger(n)), exponent};
 }
 
-// Writes `part` (< 10^9) as exactly 9 digits into `out`.
-void WriteNineDigits(std::uint32_t part, char* out) {
-  for (int i = 8; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + part % 10);
-    part /= 10;
+// "00", "01", ... "99": two digits per step halve the divisions.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}();
+
+// Writes `part` (< 10^9) as exactly 9 digits into `out`.
+//   1234 -> "000001234"
+void WriteNineDigits(std::uint32_t part, char* out) {
+  for (int i = 7; i >= 1; i -= 2) {
+    const std::uint32_t pair = part % 100;
+    part /= 100;
+    std::memcpy(out + i, &kDigitPairs[2 * pair], 2);
+  }
+  out[0] = static_cast<char>('0' + part);
 }
 
 // Writes `integer` (< 10^18) as exactly 18 digits, leading zeros included.
@@ -254,48 +267,70 @@ void RoundDigitsInto(const char (&digits)[kFormDigits], int precision, DecimalFo
   form.Digits[length] = '\0';
 }
 
-void AppendDigits(std::string& out, const char* digits, std::size_t count) {
-  out.append(digits, count);
-}
+// The longest text: "-" and 15 digits with a separator, or "0.000" before
+// 15 digits, or a first digit, separator, 14 digits and "E-4951".
+constexpr std::size_t kTextCapacity = 32;
+
+// A text built on the stack and appended to its string in one piece.
+class TextBuffer {
+ public:
+  void Put(char c) { text_[length_++] = c; }
+  void Put(const char* digits, std::size_t count) {
+    std::memcpy(text_ + length_, digits, count);
+    length_ += count;
+  }
+  void PutZeros(std::size_t count) {
+    std::memset(text_ + length_, '0', count);
+    length_ += count;
+  }
+  void AppendTo(std::string& out) const { out.append(text_, length_); }
+
+ private:
+  char text_[kTextCapacity];
+  std::size_t length_ = 0;
+};
 
 // "E15", "E-5": the exponent of the first digit, no "+" and no leading zeros.
-void AppendScientificExponent(std::string& out, int exponent) {
-  out += 'E';
-  if (exponent < 0) out += '-';
-  char buffer[8];
+void PutScientificExponent(TextBuffer& text, int exponent) {
+  text.Put('E');
+  if (exponent < 0) text.Put('-');
+  char reversed[8];
   int length = 0;
   auto rest = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
   do {
-    buffer[length++] = static_cast<char>('0' + rest % 10);
+    reversed[length++] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  while (length > 0) out += buffer[--length];
+  while (length > 0) text.Put(reversed[--length]);
 }
 
-void AppendFormatted(std::string& out, const DecimalForm& form, char separator) {
+// General format of 1 to 15 digits: positional from 0.0001 up to 15 digits
+// before the separator, scientific outside.
+//   "986", exponent 2 -> "98.6";  "1", exponent 16 -> "1E15";  "25", -6 -> "2.5E-7"
+void PutFormatted(TextBuffer& text, const DecimalForm& form, char separator) {
   const std::size_t count = std::strlen(form.Digits);
   const int exponent = form.Exponent;
-  if (form.Negative) out += '-';
+  if (form.Negative) text.Put('-');
   if (exponent > 15 || exponent < -3) {
-    out += form.Digits[0];
+    text.Put(form.Digits[0]);
     if (count > 1) {
-      out += separator;
-      AppendDigits(out, form.Digits + 1, count - 1);
+      text.Put(separator);
+      text.Put(form.Digits + 1, count - 1);
     }
-    AppendScientificExponent(out, exponent - 1);
+    PutScientificExponent(text, exponent - 1);
   } else if (exponent <= 0) {
-    out += '0';
+    text.Put('0');
     if (count == 0) return;
-    out += separator;
-    out.append(static_cast<std::size_t>(-exponent), '0');
-    AppendDigits(out, form.Digits, count);
+    text.Put(separator);
+    text.PutZeros(static_cast<std::size_t>(-exponent));
+    text.Put(form.Digits, count);
   } else {
     const auto whole = static_cast<std::size_t>(exponent);
-    AppendDigits(out, form.Digits, std::min(whole, count));
-    if (count < whole) out.append(whole - count, '0');
+    text.Put(form.Digits, std::min(whole, count));
+    if (count < whole) text.PutZeros(whole - count);
     if (count > whole) {
-      out += separator;
-      AppendDigits(out, form.Digits + whole, count - whole);
+      text.Put(separator);
+      text.Put(form.Digits + whole, count - whole);
     }
   }
 }
@@ -368,7 +403,9 @@ void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out
   } else if (form.Exponent == DecimalForm::kNaN) {
     out.append("NAN");
   } else {
-    AppendFormatted(out, form, separator);
+    TextBuffer text;
+    PutFormatted(text, form, separator);
+    text.AppendTo(out);
   }
 }
 
