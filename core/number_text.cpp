@@ -238,20 +238,20 @@ void WriteNineDigits(std::uint32_t part, char* out) {
 
 // Writes `integer` (< 10^18) as exactly 18 digits, leading zeros included.
 // Two independent 9-digit halves keep the chain of divisions short.
-void WriteEighteenDigits(std::int64_t integer, char (&digits)[kFormDigits]) {
+void WriteEighteenDigits(std::int64_t integer, char* digits) {
   constexpr std::uint64_t kBillion = 1000000000;
   const auto value = static_cast<std::uint64_t>(integer);
   WriteNineDigits(static_cast<std::uint32_t>(value / kBillion), digits);
   WriteNineDigits(static_cast<std::uint32_t>(value % kBillion), digits + 9);
 }
 
-// Rounds the 18 digits to `precision` digits (half-up at the next digit),
-// drops trailing zeros and stores them NUL-ended in `form`.
-void RoundDigitsInto(const char (&digits)[kFormDigits], int precision, DecimalForm& form) {
+// Rounds the 18 digits in `form` to `precision` digits (half-up at the next
+// digit), drops trailing zeros and NUL-fills the rest, in place.
+//   "123456789012345|499" -> "123456789012345";  "999999999999999|5.." -> "1", exponent + 1
+void RoundDigitsInPlace(int precision, DecimalForm& form) {
   const int keep = std::clamp(precision, 1, kFormDigits);
   int length = keep;
-  std::memcpy(form.Digits, digits, static_cast<std::size_t>(keep));
-  if (keep < kFormDigits && digits[keep] >= '5') {
+  if (keep < kFormDigits && form.Digits[keep] >= '5') {
     // Add one at the last kept digit; a digit passing "9" is dropped.
     while (length > 0 && form.Digits[length - 1] == '9') --length;
     if (length == 0) {
@@ -264,7 +264,7 @@ void RoundDigitsInto(const char (&digits)[kFormDigits], int precision, DecimalFo
   } else {
     while (length > 0 && form.Digits[length - 1] == '0') --length;
   }
-  form.Digits[length] = '\0';
+  std::memset(form.Digits + length, 0, sizeof form.Digits - static_cast<std::size_t>(length));
 }
 
 // The longest text: "-" and 15 digits with a separator, or "0.000" before
@@ -367,11 +367,13 @@ DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision) {
     return form;
   }
   const ScaledDigits scaled = ScaleToEighteenDigits(fpu, Abs(value));
-  char digits[kFormDigits];
-  WriteEighteenDigits(scaled.integer, digits);
+  WriteEighteenDigits(scaled.integer, form.Digits);
   form.Exponent = static_cast<std::int16_t>(scaled.exponent);
-  RoundDigitsInto(digits, precision, form);
-  if (form.Digits[0] == '\0') return DecimalForm{};  // only if the scaling lost every digit
+  RoundDigitsInPlace(precision, form);
+  if (form.Digits[0] == '\0') {
+    form.Exponent = 0;  // only if the scaling lost every digit
+    return form;
+  }
   form.Negative = value.IsNegative();
   return form;
 }
