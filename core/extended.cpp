@@ -381,7 +381,7 @@ inline void Fpu::Signal(std::uint8_t raised) {
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
+__attribute__((noinline)) static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -424,7 +424,7 @@ static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t contr
 }
 
 Extended Fpu::Add(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
                                 b.significand, b.IsNegative(), controlWord_);
@@ -438,7 +438,7 @@ Extended Fpu::Add(Extended a, Extended b) {
 }
 
 Extended Fpu::Sub(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
                                 b.significand, !b.IsNegative(), controlWord_);
@@ -451,88 +451,69 @@ Extended Fpu::Sub(Extended a, Extended b) {
   return result;
 }
 
-Extended Fpu::Mul(Extended a, Extended b) {
+// Multiplication with a zero, infinity, NaN, denormal or unsupported operand.
+__attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) return {kDefaultNaN, kFlagInvalid};
+  if (IsNaN(oa) || IsNaN(ob)) return PropagateNaN(a, oa, b, ob);
+  const std::uint8_t denormal = DenormalFlag(oa, ob);
+  const bool aZero = oa.kind == Kind::kZero;
+  const bool bZero = ob.kind == Kind::kZero;
+  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
+    if (aZero || bZero) return {kDefaultNaN, kFlagInvalid};
+    return {Infinity(negative), denormal};
+  }
+  if (aZero || bZero) return {Zero(negative), denormal};
+  const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord);
+  return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
+}
+
+Extended Fpu::Mul(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
+    const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
         MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
-  const Operand oa = Classify(a);
-  const Operand ob = Classify(b);
-  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
-  }
-  if (IsNaN(oa) || IsNaN(ob)) {
-    const Outcome o = PropagateNaN(a, oa, b, ob);
-    Signal(o.flags);
-    return o.value;
-  }
-  const std::uint8_t denormal = DenormalFlag(oa, ob);
-  const bool aZero = oa.kind == Kind::kZero;
-  const bool bZero = ob.kind == Kind::kZero;
-  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
-    if (aZero || bZero) {
-      Signal(kFlagInvalid);
-      return kDefaultNaN;
-    }
-    Signal(denormal);
-    return Infinity(negative);
-  }
-  if (aZero || bZero) {
-    Signal(denormal);
-    return Zero(negative);
-  }
-  const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
-  Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return PackExtended(negative, r);
+  const Outcome o = MulSpecial(a, b, controlWord_);
+  Signal(o.flags);
+  return o.value;
 }
 
-Extended Fpu::Div(Extended a, Extended b) {
+// Division with a zero, infinity, NaN, denormal or unsupported operand.
+__attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r =
-        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
-  }
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
-  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
-  }
-  if (IsNaN(oa) || IsNaN(ob)) {
-    const Outcome o = PropagateNaN(a, oa, b, ob);
-    Signal(o.flags);
-    return o.value;
-  }
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) return {kDefaultNaN, kFlagInvalid};
+  if (IsNaN(oa) || IsNaN(ob)) return PropagateNaN(a, oa, b, ob);
   const std::uint8_t denormal = DenormalFlag(oa, ob);
   const bool aInf = oa.kind == Kind::kInfinity;
   const bool bInf = ob.kind == Kind::kInfinity;
   const bool aZero = oa.kind == Kind::kZero;
   const bool bZero = ob.kind == Kind::kZero;
-  if ((aInf && bInf) || (aZero && bZero)) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
+  if ((aInf && bInf) || (aZero && bZero)) return {kDefaultNaN, kFlagInvalid};
+  if (aInf) return {Infinity(negative), denormal};
+  if (bInf || aZero) return {Zero(negative), denormal};
+  if (bZero) return {Infinity(negative), kFlagZeroDivide};  // the zero-divide check comes first: no DE
+  const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord);
+  return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
+}
+
+Extended Fpu::Div(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
+    const bool negative = a.IsNegative() != b.IsNegative();
+    const Rounded r =
+        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
   }
-  if (aInf) {
-    Signal(denormal);
-    return Infinity(negative);
-  }
-  if (bInf || aZero) {
-    Signal(denormal);
-    return Zero(negative);
-  }
-  if (bZero) {  // the zero-divide check comes first: no DE
-    Signal(kFlagZeroDivide);
-    return Infinity(negative);
-  }
-  const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
-  Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return PackExtended(negative, r);
+  const Outcome o = DivSpecial(a, b, controlWord_);
+  Signal(o.flags);
+  return o.value;
 }
 
 // Integral rounding to nearest of a normal value with 1 <= |a| < 2^63: the
