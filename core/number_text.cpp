@@ -205,9 +205,25 @@ struct ScaledDigits {
 //   e2 = 0 (1 <= v < 2) -> 1;  e2 = 9 (512 <= v < 1024) -> 3;  e2 = -4 -> -1
 constexpr int EstimateExponent(int e2) { return ((e2 * 19728) >> 16) + 1; }
 
+// The value of `a` when it is a normal whole number below 10^18; there
+// comparing with 10^18, rounding to an integer again and storing as a 64-bit
+// integer are all exact and raise nothing, so the integer can be read off.
+//   98600000000000000 (exactly) -> true;  10^18 -> false;  2.5 -> false
+bool WholeBelowPow10Of18(Extended a, std::uint64_t& integer) {
+  const int unbiased = a.BiasedExponent() - 16383;
+  if (unbiased < 0 || unbiased > 62 || (a.significand >> 63) == 0 || a.IsNegative()) return false;
+  const int fractionBits = 63 - unbiased;
+  if ((a.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return false;
+  integer = a.significand >> fractionBits;
+  return integer < static_cast<std::uint64_t>(kPow10Of18);
+}
+
 ScaledDigits ScaleToEighteenDigits(Fpu& fpu, Extended magnitude) {
   int exponent = EstimateExponent(magnitude.BiasedExponent() - 16383);
   Extended n = fpu.RoundToInteger(ScaleByPowerOfTen(fpu, magnitude, kFormDigits - exponent));
+  if (std::uint64_t integer = 0; WholeBelowPow10Of18(n, integer)) {
+    return {static_cast<std::int64_t>(integer), exponent};
+  }
   if (fpu.Compare(n, kPow10Of18Extended) >= 0) {
     n = fpu.Div(n, kTen);
     ++exponent;
