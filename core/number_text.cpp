@@ -105,12 +105,12 @@ class Accumulator {
   Extended Value() const { return exact_ ? ExactSmall(integer_) : value_; }
 
  private:
-  // Largest A for which A x 10 + digit < 2^64.
-  static constexpr std::uint64_t ExactLimit(unsigned digit) { return (~std::uint64_t{0} - digit) / 10; }
+  // Below this A, A x 10 + 9 < 2^64; at it, A x 10 + digit < 2^64 for digits up to 5.
+  static constexpr std::uint64_t kExactBelow = ~std::uint64_t{0} / 10;  // 1844674407370955161
 
   void Append(unsigned digit) {
     if (exact_) {
-      if (integer_ <= ExactLimit(digit)) [[likely]] {
+      if (integer_ < kExactBelow || (integer_ == kExactBelow && digit <= 5)) [[likely]] {
         integer_ = integer_ * 10 + digit;
         return;
       }
