@@ -68,6 +68,8 @@ class Cursor {
   explicit Cursor(std::string_view text) : text_(text) {}
   char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
   void Step() { ++pos_; }
+  void Skip(std::size_t count) { pos_ += count; }
+  std::string_view Rest() const { return text_.substr(pos_); }
   bool AtEnd() const { return pos_ >= text_.size(); }
   std::size_t Position() const { return pos_; }
   void SkipBlanks() {
@@ -92,7 +94,7 @@ class Accumulator {
 
   // Takes the digits at the cursor; returns how many there were.
   std::int64_t TakeDigits(Cursor& cursor) {
-    std::int64_t count = 0;
+    std::int64_t count = exact_ ? TakeExactDigits(cursor) : 0;
     for (char c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
       Append(static_cast<unsigned>(c - '0'));
       cursor.Step();
@@ -108,9 +110,28 @@ class Accumulator {
   // Below this A, A x 10 + 9 < 2^64; at it, A x 10 + digit < 2^64 for digits up to 5.
   static constexpr std::uint64_t kExactBelow = ~std::uint64_t{0} / 10;  // 1844674407370955161
 
+  static constexpr bool StaysExact(std::uint64_t a, unsigned digit) {
+    return a < kExactBelow || (a == kExactBelow && digit <= 5);
+  }
+
+  // The leading digits while A stays an exact integer, in a tight loop.
+  std::int64_t TakeExactDigits(Cursor& cursor) {
+    const std::string_view rest = cursor.Rest();
+    std::uint64_t a = integer_;
+    std::size_t taken = 0;
+    for (; taken < rest.size(); ++taken) {
+      const unsigned digit = static_cast<unsigned char>(rest[taken]) - unsigned{'0'};
+      if (digit > 9 || !StaysExact(a, digit)) break;
+      a = a * 10 + digit;
+    }
+    integer_ = a;
+    cursor.Skip(taken);
+    return static_cast<std::int64_t>(taken);
+  }
+
   void Append(unsigned digit) {
     if (exact_) {
-      if (integer_ < kExactBelow || (integer_ == kExactBelow && digit <= 5)) [[likely]] {
+      if (StaysExact(integer_, digit)) {
         integer_ = integer_ * 10 + digit;
         return;
       }
