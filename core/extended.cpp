@@ -297,29 +297,9 @@ inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::u
   return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
 }
 
-// (sa x 2^64) / sb for significands with bit 63 set: the quotient (64 or 65
-// bits) and the remainder. On x86-64 one DIVQ after taking out the 65th bit,
-// as the generic 128-bit division would need a library call.
-inline U128 DivideSignificands(std::uint64_t sa, std::uint64_t sb, std::uint64_t& remainder) {
-#if defined(__x86_64__)
-  const bool high = sa >= sb;  // the 65th quotient bit
-  const std::uint64_t upper = high ? sa - sb : sa;  // < sb, so DIVQ cannot fault
-  std::uint64_t quotient;
-  std::uint64_t rest;
-  __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(std::uint64_t{0}), "d"(upper), "rm"(sb) : "cc");
-  remainder = rest;
-  return (U128{high} << 64) | quotient;
-#else
-  const U128 dividend = U128{sa} << 64;
-  const U128 quotient = dividend / sb;
-  remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
-  return quotient;
-#endif
-}
-
 inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
   std::uint64_t remainder = 0;
-  const U128 quotient = DivideSignificands(sa, sb, remainder);  // 64 or 65 bits
+  const U128 quotient = fast::DivideSignificands(sa, sb, remainder);  // 64 or 65 bits
   // One more quotient bit, then whatever is left is sticky.
   const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
   if (extraBit) remainder = remainder - (sb - remainder);
@@ -360,24 +340,16 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
 
 }  // namespace
 
-// Reinitialises the unit and throws the error of the highest-priority
-// unmasked exception (invalid, denormal, zero-divide, overflow, underflow,
-// inexact).
-[[noreturn]] __attribute__((noinline)) static void ThrowUnmasked(Fpu& fpu, unsigned unmasked) {
-  fpu.Reinitialise();
+// Throws the error of the highest-priority unmasked exception (invalid,
+// denormal, zero-divide, overflow, underflow, inexact).
+void Fpu::ThrowUnmasked(unsigned unmasked) {
+  Reinitialise();
   if (unmasked & kFlagInvalid) throw EInvalidOp();
   if (unmasked & kFlagDenormal) throw EUnderflow();
   if (unmasked & kFlagZeroDivide) throw EZeroDivide();
   if (unmasked & kFlagOverflow) throw EOverflow();
   if (unmasked & kFlagUnderflow) throw EUnderflow();
   throw EInvalidOp();  // inexact
-}
-
-inline void Fpu::Signal(std::uint8_t raised) {
-  flags_ = static_cast<std::uint8_t>(flags_ | raised);
-  const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
-  if (unmasked != 0) [[unlikely]]
-    ThrowUnmasked(*this, unmasked);
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
@@ -470,7 +442,7 @@ __attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std:
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-Extended Fpu::Mul(Extended a, Extended b) {
+Extended Fpu::MulGeneral(Extended a, Extended b) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
@@ -503,7 +475,7 @@ __attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std:
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-Extended Fpu::Div(Extended a, Extended b) {
+Extended Fpu::DivGeneral(Extended a, Extended b) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
@@ -599,40 +571,7 @@ Extended Fpu::FromDouble(double v) {
   return PackExtended(negative, {kIntegerBit | (fraction << 11), exp - 1023 + kBias, 0});
 }
 
-// Narrowing of a normal value that stays a normal double, to nearest: the
-// low 11 significand bits are rounded off. False when another path must decide
-// (rounding mode, denormal, overflow, special encodings).
-//   1 + 2^-53 (tie, even below) -> 1;  1 + 3 x 2^-54 -> 1 + 2^-52
-static inline bool NarrowNormalToNearest(Extended a, std::uint16_t controlWord, std::uint64_t& bits,
-                                         std::uint8_t& flags) {
-  const int exp = a.BiasedExponent();
-  if (RoundingOf(controlWord) != kNearest || exp < kDoubleMinExp || exp >= kDoubleMaxExp ||
-      (a.significand & kIntegerBit) == 0) {
-    return false;
-  }
-  const std::uint64_t tail = a.significand & 0x7FF;
-  std::uint64_t keep = a.significand >> 11;  // 53 bits, integer bit included
-  const bool up = tail > 0x400 || (tail == 0x400 && (keep & 1u) != 0);
-  keep += up ? 1u : 0u;
-  // A carry out of 53 bits leaves keep = 2^53: its fraction is 0 and the
-  // exponent field one higher, which the addition below yields by itself.
-  const auto biased = static_cast<std::uint64_t>(exp - kDoubleMinExp);
-  bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
-  flags = tail != 0 ? kFlagInexact : 0;
-  return true;
-}
-
-double Fpu::ToDouble(Extended a) {
-  {
-    std::uint64_t bits = 0;
-    std::uint8_t flags = 0;
-    if (NarrowNormalToNearest(a, controlWord_, bits, flags)) [[likely]] {
-      Signal(flags);
-      double d;
-      std::memcpy(&d, &bits, sizeof d);
-      return d;
-    }
-  }
+double Fpu::ToDoubleGeneral(Extended a) {
   const Operand oa = Classify(a);
   std::uint64_t bits = 0;
   const std::uint64_t sign = oa.negative ? 1ull << 63 : 0;
