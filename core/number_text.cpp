@@ -285,7 +285,7 @@ void WriteEighteenDigits(std::int64_t integer, char* digits) {
 // Rounds the 18 digits in `form` to `precision` digits (half-up at the next
 // digit), drops trailing zeros and NUL-fills the rest, in place.
 //   "123456789012345|499" -> "123456789012345";  "999999999999999|5.." -> "1", exponent + 1
-void RoundDigitsInPlace(int precision, DecimalForm& form) {
+std::size_t RoundDigitsInPlace(int precision, DecimalForm& form) {
   const int keep = std::clamp(precision, 1, kFormDigits);
   int length = keep;
   if (keep < kFormDigits && form.Digits[keep] >= '5') {
@@ -302,6 +302,7 @@ void RoundDigitsInPlace(int precision, DecimalForm& form) {
     while (length > 0 && form.Digits[length - 1] == '0') --length;
   }
   std::memset(form.Digits + length, 0, sizeof form.Digits - static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(length);
 }
 
 // The longest text: "-" and 15 digits with a separator, or "0.000" before
@@ -341,11 +342,10 @@ void PutScientificExponent(TextBuffer& text, int exponent) {
   while (length > 0) text.Put(reversed[--length]);
 }
 
-// General format of 1 to 15 digits: positional from 0.0001 up to 15 digits
+// General format of the `count` digits (0 to 15) of `form`: positional from 0.0001 up to 15 digits
 // before the separator, scientific outside.
 //   "986", exponent 2 -> "98.6";  "1", exponent 16 -> "1E15";  "25", -6 -> "2.5E-7"
-void PutFormatted(TextBuffer& text, const DecimalForm& form, char separator) {
-  const std::size_t count = std::strlen(form.Digits);
+void PutFormatted(TextBuffer& text, const DecimalForm& form, std::size_t count, char separator) {
   const int exponent = form.Exponent;
   if (form.Negative) text.Put('-');
   if (exponent > 15 || exponent < -3) {
@@ -372,6 +372,30 @@ void PutFormatted(TextBuffer& text, const DecimalForm& form, char separator) {
   }
 }
 
+// DecimalFormOf that also gives the number of digits.
+DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, int precision, std::size_t& length) {
+  DecimalForm form;
+  const int biased = value.BiasedExponent();
+  if (biased == 0) return form;  // zero or a subnormal: no digits, no sign
+  if (biased == 0x7FFF) {
+    const bool nan = value.significand != (std::uint64_t{1} << 63) &&
+                     (value.significand >> 63) != 0;
+    form.Exponent = nan ? DecimalForm::kNaN : DecimalForm::kInfinity;
+    form.Negative = !nan && value.IsNegative();
+    return form;
+  }
+  const ScaledDigits scaled = ScaleToEighteenDigits(fpu, Abs(value));
+  WriteEighteenDigits(scaled.integer, form.Digits);
+  form.Exponent = static_cast<std::int16_t>(scaled.exponent);
+  length = RoundDigitsInPlace(precision, form);
+  if (form.Digits[0] == '\0') {
+    form.Exponent = 0;  // only if the scaling lost every digit
+    return form;
+  }
+  form.Negative = value.IsNegative();
+  return form;
+}
+
 }  // namespace
 
 Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n) {
@@ -393,26 +417,8 @@ Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n) {
 }
 
 DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision) {
-  DecimalForm form;
-  const int biased = value.BiasedExponent();
-  if (biased == 0) return form;  // zero or a subnormal: no digits, no sign
-  if (biased == 0x7FFF) {
-    const bool nan = value.significand != (std::uint64_t{1} << 63) &&
-                     (value.significand >> 63) != 0;
-    form.Exponent = nan ? DecimalForm::kNaN : DecimalForm::kInfinity;
-    form.Negative = !nan && value.IsNegative();
-    return form;
-  }
-  const ScaledDigits scaled = ScaleToEighteenDigits(fpu, Abs(value));
-  WriteEighteenDigits(scaled.integer, form.Digits);
-  form.Exponent = static_cast<std::int16_t>(scaled.exponent);
-  RoundDigitsInPlace(precision, form);
-  if (form.Digits[0] == '\0') {
-    form.Exponent = 0;  // only if the scaling lost every digit
-    return form;
-  }
-  form.Negative = value.IsNegative();
-  return form;
+  std::size_t length = 0;
+  return DecimalFormWithLength(fpu, value, precision, length);
 }
 
 Extended NumberFromText(Fpu& fpu, std::string_view text, char separator) {
@@ -436,14 +442,15 @@ std::string NumberToText(Fpu& fpu, Extended value, char separator) {
 }
 
 void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out) {
-  const DecimalForm form = DecimalFormOf(fpu, value);
+  std::size_t length = 0;
+  const DecimalForm form = DecimalFormWithLength(fpu, value, 15, length);
   if (form.Exponent == DecimalForm::kInfinity) {
     out.append(form.Negative ? "-INF" : "INF");
   } else if (form.Exponent == DecimalForm::kNaN) {
     out.append("NAN");
   } else {
     TextBuffer text;
-    PutFormatted(text, form, separator);
+    PutFormatted(text, form, length, separator);
     text.AppendTo(out);
   }
 }
