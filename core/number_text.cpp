@@ -81,6 +81,29 @@ class Cursor {
   std::size_t pos_ = 0;
 };
 
+// The value of eight ASCII digits at `text`, all read at once as one
+// little-endian word; false if any of them is not a digit.
+//   "12345678" -> 12345678;  "1234567." -> false
+bool EightDigits(const char* text, std::uint32_t& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    // Each byte in '0'..'9': high nibble 3, and adding 6 leaves it there.
+    const std::uint64_t high = word & 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t carried = (word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+    if ((high | (carried >> 4)) != 0x3333333333333333ull) return false;
+    word -= 0x3030303030303030ull;
+    word = word * 10 + (word >> 8);  // pairs of digits in every other byte
+    const std::uint64_t pairs = word & 0x000000FF000000FFull;
+    const std::uint64_t nextPairs = (word >> 16) & 0x000000FF000000FFull;
+    value = static_cast<std::uint32_t>(
+        (pairs * (100 + (1000000ull << 32)) + nextPairs * (1 + (10000ull << 32))) >> 32);
+    return true;
+  }
+}
+
 // The digit accumulator A of the reading: A := A x 10, then A := A + digit,
 // each rounded to 64 bits. Three shortcuts give the same result and flags as
 // the full steps: while A x 10 + digit stays below 2^64 both steps are exact
@@ -114,11 +137,20 @@ class Accumulator {
     return a < kExactBelow || (a == kExactBelow && digit <= 5);
   }
 
-  // The leading digits while A stays an exact integer, in a tight loop.
+  // Below this A, A x 10^8 + 99999999 < 2^64.
+  static constexpr std::uint64_t kExactBelowForEight = 184467440737;
+
+  // The leading digits while A stays an exact integer, eight at a time
+  // where it can, then one by one.
   std::int64_t TakeExactDigits(Cursor& cursor) {
     const std::string_view rest = cursor.Rest();
     std::uint64_t a = integer_;
     std::size_t taken = 0;
+    std::uint32_t eight = 0;
+    while (taken + 8 <= rest.size() && a < kExactBelowForEight && EightDigits(rest.data() + taken, eight)) {
+      a = a * 100000000 + eight;
+      taken += 8;
+    }
     for (; taken < rest.size(); ++taken) {
       const unsigned digit = static_cast<unsigned char>(rest[taken]) - unsigned{'0'};
       if (digit > 9 || !StaysExact(a, digit)) break;
