@@ -395,7 +395,7 @@ __attribute__((noinline)) static Extended AddOrSub(Extended a, Extended b, bool 
   return PackExtended(negative, r);
 }
 
-Extended Fpu::Add(Extended a, Extended b) {
+Extended Fpu::AddGeneral(Extended a, Extended b) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
@@ -409,7 +409,7 @@ Extended Fpu::Add(Extended a, Extended b) {
   return result;
 }
 
-Extended Fpu::Sub(Extended a, Extended b) {
+Extended Fpu::SubGeneral(Extended a, Extended b) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),

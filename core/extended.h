@@ -63,8 +63,8 @@ class Fpu {
     controlWord_ = kDefaultControlWord;
   }
 
-  Extended Add(Extended a, Extended b);
-  Extended Sub(Extended a, Extended b);
+  inline Extended Add(Extended a, Extended b);
+  inline Extended Sub(Extended a, Extended b);
   inline Extended Mul(Extended a, Extended b);
   inline Extended Div(Extended a, Extended b);
   // Round to an integral value under the rounding control (FRNDINT).
@@ -94,6 +94,8 @@ class Fpu {
 
   // Every case of the operations; the inline ones above take the common one
   // (normal operands and result, 64 bits, to nearest) themselves.
+  Extended AddGeneral(Extended a, Extended b);
+  Extended SubGeneral(Extended a, Extended b);
   Extended MulGeneral(Extended a, Extended b);
   Extended DivGeneral(Extended a, Extended b);
   double ToDoubleGeneral(Extended a);
@@ -174,7 +176,66 @@ inline U128 QuotientBits(std::uint64_t sa, std::uint64_t sb, int& shift) {
   return q << shift;
 }
 
+// The rounded sum of two normal values, `bNegative` the sign b takes in it;
+// false when the sum is zero or not normal and the general path must decide.
+inline bool AddNormal(Extended a, Extended b, bool bNegative, Extended& result, std::uint8_t& flags) {
+  int ea = a.BiasedExponent();
+  int eb = b.BiasedExponent();
+  std::uint64_t sa = a.significand;
+  std::uint64_t sb = b.significand;
+  bool aNegative = a.IsNegative();
+  if (eb > ea || (eb == ea && sb > sa)) {  // a is the larger magnitude
+    const int e = ea;
+    ea = eb;
+    eb = e;
+    const std::uint64_t sig = sa;
+    sa = sb;
+    sb = sig;
+    const bool sign = aNegative;
+    aNegative = bNegative;
+    bNegative = sign;
+  }
+  const int distance = ea - eb;
+  const U128 wideA = U128{sa} << 63;  // top bit at 126: room for a carry
+  U128 wideB = U128{sb} << 63;
+  if (distance >= 127) {
+    wideB = 1;  // only a sticky bit is left
+  } else if (distance > 0) {
+    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
+    wideB = (wideB >> distance) | (lost ? 1u : 0u);
+  }
+  const U128 sum = aNegative == bNegative ? wideA + wideB : wideA - wideB;
+  if (sum == 0) return false;
+  const auto high = static_cast<std::uint64_t>(sum >> 64);
+  const int shift = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(sum));
+  return RoundNormal(aNegative, ea + 1 - shift, sum << shift, result, flags);
+}
+
 }  // namespace fast
+
+inline Extended Fpu::Add(Extended a, Extended b) {
+  if (fast::NearestFull(controlWord_) && fast::IsPlainNormal(a) && fast::IsPlainNormal(b)) [[likely]] {
+    Extended result;
+    std::uint8_t flags = 0;
+    if (fast::AddNormal(a, b, b.IsNegative(), result, flags)) {
+      Signal(flags);
+      return result;
+    }
+  }
+  return AddGeneral(a, b);
+}
+
+inline Extended Fpu::Sub(Extended a, Extended b) {
+  if (fast::NearestFull(controlWord_) && fast::IsPlainNormal(a) && fast::IsPlainNormal(b)) [[likely]] {
+    Extended result;
+    std::uint8_t flags = 0;
+    if (fast::AddNormal(a, b, !b.IsNegative(), result, flags)) {
+      Signal(flags);
+      return result;
+    }
+  }
+  return SubGeneral(a, b);
+}
 
 inline Extended Fpu::Mul(Extended a, Extended b) {
   if (fast::NearestFull(controlWord_) && fast::IsPlainNormal(a) && fast::IsPlainNormal(b)) [[likely]] {
