@@ -549,7 +549,7 @@ Extended Fpu::FromInt64(std::int64_t v) {
   return PackExtended(negative, {magnitude << shift, kBias + 63 - shift, 0});
 }
 
-Extended Fpu::FromDouble(double v) {
+Extended Fpu::FromDoubleGeneral(double v) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const bool negative = (bits >> 63) != 0;

@@ -71,7 +71,7 @@ class Fpu {
   Extended RoundToInteger(Extended a);
 
   Extended FromInt64(std::int64_t v);  // exact (FILD)
-  Extended FromDouble(double v);       // exact widening (FLD m64)
+  inline Extended FromDouble(double v);  // exact widening (FLD m64)
   // Narrowing to a double under the control word (FST m64).
   inline double ToDouble(Extended a);
   // Round to a 64-bit integer under the rounding control (FISTP m64);
@@ -99,6 +99,7 @@ class Fpu {
   Extended MulGeneral(Extended a, Extended b);
   Extended DivGeneral(Extended a, Extended b);
   double ToDoubleGeneral(Extended a);
+  Extended FromDoubleGeneral(double v);
 
   std::uint16_t controlWord_ = kDefaultControlWord;
   std::uint8_t flags_ = 0;
@@ -265,6 +266,18 @@ inline Extended Fpu::Div(Extended a, Extended b) {
     }
   }
   return DivGeneral(a, b);
+}
+
+// A normal double widens by moving its fields: nothing to round or raise.
+inline Extended Fpu::FromDouble(double v) {
+  const auto bits = __builtin_bit_cast(std::uint64_t, v);
+  const auto exp = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  if (exp - 1u < 0x7FEu) [[likely]] {
+    const auto sign = static_cast<unsigned>((bits >> 63) << 15);
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | (exp - 1023u + 16383u)),
+                              (1ull << 63) | (bits << 11));
+  }
+  return FromDoubleGeneral(v);
 }
 
 // Narrowing of a normal value that stays a normal double, to nearest: the
