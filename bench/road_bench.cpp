@@ -1,13 +1,13 @@
 // Time per conversion of typical texts on three roads: the software model
-// (ConvertText), the same steps on the x87 unit, and the C library's strtod +
-// formula in double + snprintf("%.15G"); the stages of the first two roads;
-// and the time to read long digit texts.
+// (ConvertTextInto), the same steps on the x87 unit, and the C library's strtod +
+// snprintf("%.15G") of the same result (also with the formula in double);
+// the stages of the first two roads; and the time to read long digit texts.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/conversion.h"
 #include "core/errors.h"
@@ -23,11 +23,15 @@ namespace {
 // The typical texts, all converted Celsius to Fahrenheit.
 const char* const kTexts[] = {"37", "36.6", "-17.7777777777778", "1e15", "9.98718408256842e307"};
 
+// Every road writes into one reused string, as the batch converter does, so
+// that no road pays for a heap allocation of its longer results.
 void SoftwareRoad(benchmark::State& state, const char* text) {
+  const std::string_view source(text);
+  std::string target;
   for (auto _ : state) {
-    std::optional<std::string> target =
-        kalvit::ConvertText(kalvit::Direction::CelsiusToFahrenheit, text, '.');
-    benchmark::DoNotOptimize(target);
+    kalvit::ConvertTextInto(kalvit::Direction::CelsiusToFahrenheit, source, '.', target);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
   }
 }
 
@@ -45,15 +49,46 @@ void HardwareRoad(benchmark::State& state, const char* text) {
 }
 #endif
 
+// The C library's road, writing the same double as the software road:
+// strtod, then snprintf("%.15G") of the road's Fahrenheit result (taken from
+// the software road before timing). The formula in double is left out on
+// purpose: for 9.98718408256842e307 its 9 x C overflows to INF in double
+// (the extended road does not), and printing "INF" is much cheaper than
+// printing 309 digits' worth, so it would compare different work. The
+// formula in double costs a few ns; StrtodDoubleFormula below keeps it.
+double RoadFahrenheit(const char* text) {
+  kalvit::Fpu fpu;
+  return kalvit::ToFahrenheit(fpu, fpu.ToDouble(kalvit::NumberFromText(fpu, text, '.')));
+}
+
 void StrtodSnprintf(benchmark::State& state, const char* text) {
+  const double fahrenheit = RoadFahrenheit(text);
   char buffer[64];
+  std::string target;
+  for (auto _ : state) {
+    char* end = nullptr;
+    double celsius = std::strtod(text, &end);
+    benchmark::DoNotOptimize(celsius);
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", fahrenheit);
+    target.assign(buffer, static_cast<std::size_t>(length));
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// strtod, the formula in double (C x 9 / 5 + 32) and snprintf: what a plain
+// C program would do; gives "INF" for the last text.
+void StrtodDoubleFormula(benchmark::State& state, const char* text) {
+  char buffer[64];
+  std::string target;
   for (auto _ : state) {
     char* end = nullptr;
     const double celsius = std::strtod(text, &end);
     const double fahrenheit = celsius * 9.0 / 5.0 + 32.0;
     const int length = std::snprintf(buffer, sizeof buffer, "%.15G", fahrenheit);
-    std::string target(buffer, static_cast<std::size_t>(length));
-    benchmark::DoNotOptimize(target);
+    target.assign(buffer, static_cast<std::size_t>(length));
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
   }
 }
 
@@ -122,6 +157,8 @@ void RegisterAll() {
 #endif
     benchmark::RegisterBenchmark((std::string("road/strtod+snprintf/") + text).c_str(), StrtodSnprintf,
                                  text);
+    benchmark::RegisterBenchmark((std::string("road/strtod+double-formula+snprintf/") + text).c_str(),
+                                 StrtodDoubleFormula, text);
   }
   static const char* const kStages[] = {"read", "formula", "write"};
   for (const char* text : kTexts) {

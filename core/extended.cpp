@@ -298,9 +298,8 @@ inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::u
 }
 
 inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
-  const U128 dividend = U128{sa} << 64;
-  const U128 quotient = dividend / sb;  // 64 or 65 bits
-  auto remainder = static_cast<std::uint64_t>(dividend - quotient * sb);
+  std::uint64_t remainder = 0;
+  const U128 quotient = fast::DivideSignificands(sa, sb, remainder);  // 64 or 65 bits
   // One more quotient bit, then whatever is left is sticky.
   const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
   if (extraBit) remainder = remainder - (sb - remainder);
@@ -341,11 +340,10 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
 
 }  // namespace
 
-// Reinitialises the unit and throws the error of the highest-priority
-// unmasked exception (invalid, denormal, zero-divide, overflow, underflow,
-// inexact).
-[[noreturn]] __attribute__((noinline)) static void ThrowUnmasked(Fpu& fpu, unsigned unmasked) {
-  fpu.Reinitialise();
+// Throws the error of the highest-priority unmasked exception (invalid,
+// denormal, zero-divide, overflow, underflow, inexact).
+void Fpu::ThrowUnmasked(unsigned unmasked) {
+  Reinitialise();
   if (unmasked & kFlagInvalid) throw EInvalidOp();
   if (unmasked & kFlagDenormal) throw EUnderflow();
   if (unmasked & kFlagZeroDivide) throw EZeroDivide();
@@ -354,15 +352,8 @@ IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
   throw EInvalidOp();  // inexact
 }
 
-inline void Fpu::Signal(std::uint8_t raised) {
-  flags_ = static_cast<std::uint8_t>(flags_ | raised);
-  const unsigned unmasked = raised & ~controlWord_ & kAllFlags;
-  if (unmasked != 0) [[unlikely]]
-    ThrowUnmasked(*this, unmasked);
-}
-
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
+__attribute__((noinline)) static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -404,8 +395,8 @@ static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t contr
   return PackExtended(negative, r);
 }
 
-Extended Fpu::Add(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+Extended Fpu::AddGeneral(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
                                 b.significand, b.IsNegative(), controlWord_);
@@ -418,8 +409,8 @@ Extended Fpu::Add(Extended a, Extended b) {
   return result;
 }
 
-Extended Fpu::Sub(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+Extended Fpu::SubGeneral(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
                                 b.significand, !b.IsNegative(), controlWord_);
@@ -432,91 +423,99 @@ Extended Fpu::Sub(Extended a, Extended b) {
   return result;
 }
 
-Extended Fpu::Mul(Extended a, Extended b) {
+// Multiplication with a zero, infinity, NaN, denormal or unsupported operand.
+__attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
+  const Operand oa = Classify(a);
+  const Operand ob = Classify(b);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) return {kDefaultNaN, kFlagInvalid};
+  if (IsNaN(oa) || IsNaN(ob)) return PropagateNaN(a, oa, b, ob);
+  const std::uint8_t denormal = DenormalFlag(oa, ob);
+  const bool aZero = oa.kind == Kind::kZero;
+  const bool bZero = ob.kind == Kind::kZero;
+  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
+    if (aZero || bZero) return {kDefaultNaN, kFlagInvalid};
+    return {Infinity(negative), denormal};
+  }
+  if (aZero || bZero) return {Zero(negative), denormal};
+  const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord);
+  return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
+}
+
+Extended Fpu::MulGeneral(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
+    const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
         MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
-  const Operand oa = Classify(a);
-  const Operand ob = Classify(b);
-  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
-  }
-  if (IsNaN(oa) || IsNaN(ob)) {
-    const Outcome o = PropagateNaN(a, oa, b, ob);
-    Signal(o.flags);
-    return o.value;
-  }
-  const std::uint8_t denormal = DenormalFlag(oa, ob);
-  const bool aZero = oa.kind == Kind::kZero;
-  const bool bZero = ob.kind == Kind::kZero;
-  if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
-    if (aZero || bZero) {
-      Signal(kFlagInvalid);
-      return kDefaultNaN;
-    }
-    Signal(denormal);
-    return Infinity(negative);
-  }
-  if (aZero || bZero) {
-    Signal(denormal);
-    return Zero(negative);
-  }
-  const Rounded r = MulFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
-  Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return PackExtended(negative, r);
+  const Outcome o = MulSpecial(a, b, controlWord_);
+  Signal(o.flags);
+  return o.value;
 }
 
-Extended Fpu::Div(Extended a, Extended b) {
+// Division with a zero, infinity, NaN, denormal or unsupported operand.
+__attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
-  if (IsPlainNormal(a) && IsPlainNormal(b)) {
-    const Rounded r =
-        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
-  }
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
-  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
-  }
-  if (IsNaN(oa) || IsNaN(ob)) {
-    const Outcome o = PropagateNaN(a, oa, b, ob);
-    Signal(o.flags);
-    return o.value;
-  }
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) return {kDefaultNaN, kFlagInvalid};
+  if (IsNaN(oa) || IsNaN(ob)) return PropagateNaN(a, oa, b, ob);
   const std::uint8_t denormal = DenormalFlag(oa, ob);
   const bool aInf = oa.kind == Kind::kInfinity;
   const bool bInf = ob.kind == Kind::kInfinity;
   const bool aZero = oa.kind == Kind::kZero;
   const bool bZero = ob.kind == Kind::kZero;
-  if ((aInf && bInf) || (aZero && bZero)) {
-    Signal(kFlagInvalid);
-    return kDefaultNaN;
+  if ((aInf && bInf) || (aZero && bZero)) return {kDefaultNaN, kFlagInvalid};
+  if (aInf) return {Infinity(negative), denormal};
+  if (bInf || aZero) return {Zero(negative), denormal};
+  if (bZero) return {Infinity(negative), kFlagZeroDivide};  // the zero-divide check comes first: no DE
+  const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord);
+  return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
+}
+
+Extended Fpu::DivGeneral(Extended a, Extended b) {
+  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
+    const bool negative = a.IsNegative() != b.IsNegative();
+    const Rounded r =
+        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
+    Signal(r.flags);
+    return PackExtended(negative, r);
   }
-  if (aInf) {
-    Signal(denormal);
-    return Infinity(negative);
+  const Outcome o = DivSpecial(a, b, controlWord_);
+  Signal(o.flags);
+  return o.value;
+}
+
+// Integral rounding to nearest of a normal value with 1 <= |a| < 2^63: the
+// magnitude and whether a fraction was dropped. False when another path must
+// decide.
+//   2.5 -> 2 (tie to even), inexact;  3.5 -> 4;  7 -> 7, exact
+static inline bool RoundMagnitudeToNearest(Extended a, std::uint16_t controlWord, std::uint64_t& magnitude,
+                                           bool& inexact) {
+  const int unbiased = a.BiasedExponent() - kBias;
+  if (RoundingOf(controlWord) != kNearest || unbiased < 0 || unbiased > 62 || (a.significand & kIntegerBit) == 0) {
+    return false;
   }
-  if (bInf || aZero) {
-    Signal(denormal);
-    return Zero(negative);
-  }
-  if (bZero) {  // the zero-divide check comes first: no DE
-    Signal(kFlagZeroDivide);
-    return Infinity(negative);
-  }
-  const Rounded r = DivFinite(negative, oa.exp, oa.sig, ob.exp, ob.sig, controlWord_);
-  Signal(static_cast<std::uint8_t>(denormal | r.flags));
-  return PackExtended(negative, r);
+  const int fractionBits = 63 - unbiased;  // 1 .. 63
+  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
+  const std::uint64_t fraction = a.significand & ((half << 1) - 1);
+  std::uint64_t keep = a.significand >> fractionBits;
+  keep += (fraction > half || (fraction == half && (keep & 1u) != 0)) ? 1u : 0u;
+  magnitude = keep;
+  inexact = fraction != 0;
+  return true;
 }
 
 Extended Fpu::RoundToInteger(Extended a) {
+  std::uint64_t magnitude = 0;
+  bool inexact = false;
+  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact)) [[likely]] {
+    Signal(inexact ? kFlagInexact : 0);
+    const int shift = std::countl_zero(magnitude);
+    return PackExtended(a.IsNegative(), {magnitude << shift, kBias + 63 - shift, 0});
+  }
   const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kUnsupported:
@@ -550,7 +549,7 @@ Extended Fpu::FromInt64(std::int64_t v) {
   return PackExtended(negative, {magnitude << shift, kBias + 63 - shift, 0});
 }
 
-Extended Fpu::FromDouble(double v) {
+Extended Fpu::FromDoubleGeneral(double v) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const bool negative = (bits >> 63) != 0;
@@ -572,7 +571,7 @@ Extended Fpu::FromDouble(double v) {
   return PackExtended(negative, {kIntegerBit | (fraction << 11), exp - 1023 + kBias, 0});
 }
 
-double Fpu::ToDouble(Extended a) {
+double Fpu::ToDoubleGeneral(Extended a) {
   const Operand oa = Classify(a);
   std::uint64_t bits = 0;
   const std::uint64_t sign = oa.negative ? 1ull << 63 : 0;
@@ -605,6 +604,13 @@ double Fpu::ToDouble(Extended a) {
 }
 
 std::int64_t Fpu::ToInt64(Extended a) {
+  std::uint64_t magnitude = 0;
+  bool inexact = false;
+  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact) && magnitude < (1ull << 63)) [[likely]] {
+    Signal(inexact ? kFlagInexact : 0);
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return a.IsNegative() ? -value : value;
+  }
   const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kZero:
