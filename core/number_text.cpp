@@ -119,6 +119,7 @@ class Accumulator {
   std::int64_t TakeDigits(Cursor& cursor) {
     std::int64_t count = exact_ ? TakeExactDigits(cursor) : 0;
     for (char c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
+      if (overflowed_) return count + SkipDigits(cursor);
       Append(static_cast<unsigned>(c - '0'));
       cursor.Step();
       ++count;
@@ -157,6 +158,15 @@ class Accumulator {
       a = a * 10 + digit;
     }
     integer_ = a;
+    cursor.Skip(taken);
+    return static_cast<std::int64_t>(taken);
+  }
+
+  // The digits after an overflow change nothing: count them in one scan.
+  static std::int64_t SkipDigits(Cursor& cursor) {
+    const std::string_view rest = cursor.Rest();
+    const auto end = std::find_if(rest.begin(), rest.end(), [](char c) { return !IsDigit(c); });
+    const auto taken = static_cast<std::size_t>(end - rest.begin());
     cursor.Skip(taken);
     return static_cast<std::int64_t>(taken);
   }
