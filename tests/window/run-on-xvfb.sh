@@ -3,9 +3,15 @@
 # picked by the server itself, so parallel runs never collide).
 set -euo pipefail
 fdfile=$(mktemp)
+# Qt wants a private runtime directory; root has none outside a login session.
+runtime=
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+  runtime=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$runtime
+fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 3>"$fdfile" 2>/dev/null &
 server=$!
-trap 'kill $server 2>/dev/null; rm -f "$fdfile"' EXIT
+trap 'kill $server 2>/dev/null; rm -f "$fdfile"; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
 for _ in $(seq 200); do [[ -s $fdfile ]] && break; sleep 0.05; done
 [[ -s $fdfile ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$fdfile")"
