@@ -271,16 +271,7 @@ inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegativ
     std::swap(sa, sb);
     std::swap(aNegative, bNegative);
   }
-  const int distance = ea - eb;
-  const U128 wideA = U128{sa} << 63;  // top bit at 126: room for a carry
-  U128 wideB = U128{sb} << 63;
-  if (distance >= 127) {
-    wideB = 1;  // only a sticky bit is left
-  } else if (distance > 0) {
-    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
-    wideB = (wideB >> distance) | (lost ? 1u : 0u);
-  }
-  const U128 sum = aNegative == bNegative ? wideA + wideB : wideA - wideB;
+  const U128 sum = fast::AlignedSum(ea, sa, aNegative, eb, sb, bNegative);
   negative = aNegative;
   if (sum == 0) {
     negative = RoundingOf(controlWord) == kDown;

@@ -177,6 +177,23 @@ inline U128 QuotientBits(std::uint64_t sa, std::uint64_t sb, int& shift) {
   return q << shift;
 }
 
+// The exact signed sum of two significands, a the larger magnitude, aligned
+// at a's exponent with bit 126 for a's integer bit (room for a carry); what
+// b loses to the alignment survives as a sticky bit 0. The result's sign is a's.
+inline U128 AlignedSum(int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb, bool bNegative) {
+  const int distance = ea - eb;
+  const U128 wideA = U128{sa} << 63;  // top bit at 126: room for a carry
+  U128 wideB = U128{sb} << 63;
+  if (distance >= 127) {
+    wideB = 1;  // only a sticky bit is left
+  } else if (distance > 0) {
+    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
+    wideB = (wideB >> distance) | (lost ? 1u : 0u);
+  }
+  const U128 sum = aNegative == bNegative ? wideA + wideB : wideA - wideB;
+  return sum;
+}
+
 // The rounded sum of two normal values, `bNegative` the sign b takes in it;
 // false when the sum is zero or not normal and the general path must decide.
 inline bool AddNormal(Extended a, Extended b, bool bNegative, Extended& result, std::uint8_t& flags) {
@@ -196,16 +213,7 @@ inline bool AddNormal(Extended a, Extended b, bool bNegative, Extended& result, 
     aNegative = bNegative;
     bNegative = sign;
   }
-  const int distance = ea - eb;
-  const U128 wideA = U128{sa} << 63;  // top bit at 126: room for a carry
-  U128 wideB = U128{sb} << 63;
-  if (distance >= 127) {
-    wideB = 1;  // only a sticky bit is left
-  } else if (distance > 0) {
-    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
-    wideB = (wideB >> distance) | (lost ? 1u : 0u);
-  }
-  const U128 sum = aNegative == bNegative ? wideA + wideB : wideA - wideB;
+  const U128 sum = AlignedSum(ea, sa, aNegative, eb, sb, bNegative);
   if (sum == 0) return false;
   const auto high = static_cast<std::uint64_t>(sum >> 64);
   const int shift = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(sum));
