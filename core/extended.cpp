@@ -433,18 +433,6 @@ __attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std:
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-Extended Fpu::MulGeneral(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
-    const bool negative = a.IsNegative() != b.IsNegative();
-    const Rounded r =
-        MulFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
-  }
-  const Outcome o = MulSpecial(a, b, controlWord_);
-  Signal(o.flags);
-  return o.value;
-}
 
 // Division with a zero, infinity, NaN, denormal or unsupported operand.
 __attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
@@ -466,15 +454,28 @@ __attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std:
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-Extended Fpu::DivGeneral(Extended a, Extended b) {
+// A product or quotient: two normal operands go straight to the exact
+// operation and its rounding; anything else to the special-operand rules.
+template <Rounded (*Finite)(bool, int, std::uint64_t, int, std::uint64_t, std::uint16_t),
+          Outcome (*Special)(Extended, Extended, std::uint16_t)>
+static Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
-        DivFinite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
+        Finite(negative, a.BiasedExponent(), a.significand, b.BiasedExponent(), b.significand, controlWord);
+    return {PackExtended(negative, r), r.flags};
   }
-  const Outcome o = DivSpecial(a, b, controlWord_);
+  return Special(a, b, controlWord);
+}
+
+Extended Fpu::MulGeneral(Extended a, Extended b) {
+  const Outcome o = MulOrDiv<MulFinite, MulSpecial>(a, b, controlWord_);
+  Signal(o.flags);
+  return o.value;
+}
+
+Extended Fpu::DivGeneral(Extended a, Extended b) {
+  const Outcome o = MulOrDiv<DivFinite, DivSpecial>(a, b, controlWord_);
   Signal(o.flags);
   return o.value;
 }
