@@ -20,5 +20,5 @@ echo "Start-up: process start to window mapped (X server), peak RSS; $runs inter
 if [[ -n ${KALVIT_BENCH_DISPLAY:-} ]]; then
   DISPLAY=$KALVIT_BENCH_DISPLAY "$probe" "$runs" "$kalvit" "$minimal"
 else
-  "$root/tests/window/run-on-xvfb.sh" "$probe" "$runs" "$kalvit" "$minimal"
+  "$root/scripts/virtual-display.sh" "$probe" "$runs" "$kalvit" "$minimal"
 fi

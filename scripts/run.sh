@@ -11,7 +11,7 @@ if [[ -z ${KALVIT_ON_XVFB:-} ]]; then
   if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
     exec "$program"
   fi
-  KALVIT_ON_XVFB=1 exec "$here/tests/window/run-on-xvfb.sh" "$0" "$build"
+  KALVIT_ON_XVFB=1 exec "$here/scripts/virtual-display.sh" "$0" "$build"
 fi
 
 out=$(mktemp -d /tmp/kalvit-run.XXXXXX)
