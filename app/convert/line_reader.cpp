@@ -1,0 +1,90 @@
+#include "line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace kalvit::convert {
+
+namespace {
+
+std::string_view DropCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+LineReader::LineReader(int fd, std::function<bool()> beforeRead)
+    : fd_(fd), beforeRead_(std::move(beforeRead)), block_(kBlock) {}
+
+LineReader::Result LineReader::Next(std::string_view& line) {
+  spanning_.clear();
+  for (;;) {
+    if (pos_ < end_) {
+      const char* start = block_.data() + pos_;
+      const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+      if (newline != nullptr) {
+        const auto length = static_cast<std::size_t>(newline - start);
+        pos_ += length + 1;
+        line = Finish(std::string_view(start, length));
+        return Result::Line;
+      }
+      spanning_.append(start, end_ - pos_);
+      pos_ = end_;
+    }
+    switch (Refill()) {
+      case Refilled::Data:
+        break;
+      case Refilled::End:
+        if (spanning_.empty()) return Result::End;
+        line = DropCarriageReturn(spanning_);  // the last line, without "\n"
+        return Result::Line;
+      case Refilled::Stopped:
+        return Result::Stopped;
+      case Refilled::Failed:  // a line cut by the failure is not converted
+        return Result::Failed;
+    }
+  }
+}
+
+std::string_view LineReader::Finish(std::string_view tail) {
+  if (spanning_.empty()) return DropCarriageReturn(tail);
+  spanning_.append(tail);
+  return DropCarriageReturn(spanning_);
+}
+
+LineReader::Refilled LineReader::Refill() {
+  pos_ = end_ = 0;
+  if (atEnd_) return Refilled::End;
+  if (!beforeRead_()) return Refilled::Stopped;
+  for (;;) {
+    const ssize_t got = ::read(fd_, block_.data(), block_.size());
+    if (got > 0) {
+      end_ = static_cast<std::size_t>(got);
+      return Refilled::Data;
+    }
+    if (got == 0) {
+      atEnd_ = true;
+      return Refilled::End;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking descriptor: wait for data
+      pollfd entry{fd_, POLLIN, 0};
+      int polled = 0;
+      while ((polled = ::poll(&entry, 1, -1)) < 0 && errno == EINTR) {
+      }
+      if (polled < 0) {
+        error_ = errno;
+        return Refilled::Failed;
+      }
+    } else if (errno != EINTR) {
+      error_ = errno;
+      return Refilled::Failed;
+    }
+  }
+}
+
+}  // namespace kalvit::convert

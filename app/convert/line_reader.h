@@ -1,0 +1,46 @@
+// Splits the bytes of a file descriptor into lines.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvit::convert {
+
+// Lines end at "\n"; a "\r" just before it is dropped, and a last line
+// without "\n" counts too. Lines are views valid until the next call; only a
+// line that spans reads is copied. `beforeRead` runs before every read that
+// may block (a converter flushes its output there, so a pipe full of lines is
+// answered in large blocks while a user at a terminal sees each answer at
+// once); when it returns false reading stops.
+class LineReader {
+ public:
+  enum class Result { Line, End, Stopped, Failed };
+
+  LineReader(int fd, std::function<bool()> beforeRead);
+
+  Result Next(std::string_view& line);
+  // Reads on after the end of input has been seen (a second "-" on the
+  // command line reads a terminal again, as `cat - -` does).
+  void ReadAgain() { atEnd_ = false; }
+  int Error() const { return error_; }  // errno after Result::Failed
+
+ private:
+  enum class Refilled { Data, End, Stopped, Failed };
+  Refilled Refill();
+  std::string_view Finish(std::string_view tail);
+
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  int fd_;
+  std::function<bool()> beforeRead_;
+  std::vector<char> block_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  int error_ = 0;
+  std::string spanning_;  // a line that spans reads, reused
+};
+
+}  // namespace kalvit::convert
