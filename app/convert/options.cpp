@@ -21,10 +21,11 @@ as -40 can be given directly.
 
   -f, --to-fahrenheit  read Celsius, write Fahrenheit
   -c, --to-celsius     read Fahrenheit, write Celsius
-      --separator=C    read and write C as the decimal separator; the default
-                         is the locale's (LC_NUMERIC), or "." when that is not
-                         one ASCII character other than a digit, a sign, a
-                         blank, "e" or "E"
+      --separator=C    read and write C as the decimal separator, one
+                         printable ASCII character other than a digit, a
+                         sign, "e" or "E"; the default is the locale's
+                         (LC_NUMERIC), or "." when that is not such a
+                         character
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -132,10 +133,13 @@ class Parser {
   }
 
   std::optional<std::string> Separator(std::string_view value) {
+    // The core takes any single ASCII character it can tell from a number;
+    // a control character would also reach standard output, so it is
+    // refused here.
     const char separator = SeparatorFromDecimalPoint(value);
-    if (value != std::string_view(&separator, 1)) {
+    if (value != std::string_view(&separator, 1) || separator < '!' || separator > '~') {
       return "invalid separator " + Quoted(value, charset_) +
-             ": give one ASCII character other than a digit, a sign, a blank, 'e' or 'E'";
+             ": give one printable ASCII character other than a digit, a sign, 'e' or 'E'";
     }
     options_.separator = separator;
     return std::nullopt;

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Runs the built kalvit-convert on cases: arguments, standard input, error
-lines on standard error, exit statuses, the separator, very long texts and a
-million lines.
+"""Runs the built kalvit-convert on cases: arguments, standard input and "-",
+error lines on standard error with their escapes, usage errors, --help and
+--version, exit statuses, the separator, very long texts and a million lines.
 
-Usage: convert_cli_test.py PATH/TO/kalvit-convert
+Usage: convert_cli_test.py PATH/TO/kalvit-convert VERSION
 """
 import os
 import select
@@ -14,6 +14,7 @@ import tempfile
 import time
 
 PROGRAM = sys.argv[1]
+VERSION = sys.argv[2]
 FAILURES = []
 REJECT = "' is not a valid floating point value."
 
@@ -80,36 +81,122 @@ def test_standard_input():
         ("one empty line", ["-f"], b"\n", 0, b"\n", b""),
         ("a lone \\r is an empty text", ["-f"], b"\r\n", 0, b"\n", b""),
         ("only the \\r before \\n is dropped", ["-f"], b"5\r\r\n", 1, b"\n",
-         rejected(1, "5\r")),
-        ("\\r inside a line stays", ["-f"], b"1\r2\n", 1, b"\n", rejected(1, "1\r2")),
+         rejected(1, "5\\x0D")),
+        ("\\r inside a line stays, shown escaped", ["-f"], b"1\r2\n", 1, b"\n",
+         rejected(1, "1\\x0D2")),
         ("blanks kept in the message", ["-f"], b" 12 \n 1 2 \n", 1, b"53.6\n\n",
          rejected(2, " 1 2 ")),
         ("reading stops at a NUL", ["-f"], b"12\x00junk\n", 0, b"53.6\n", b""),
         ("a NUL-first text is quoted whole", ["-f"], b"\x005\n", 1, b"\n",
-         b"kalvit-convert: line 1: '\x005" + REJECT.encode() + b"\n"),
+         rejected(1, "\\x005")),
     ]
     for name, args, stdin, status, out, err in rows:
         expect(name, args, stdin, status, out, err, env={"LC_ALL": "C"})
 
 
+TRY_HELP = b"Try 'kalvit-convert --help' for more information.\n"
+
+
+def test_dash_reads_standard_input():
+    # name, arguments, stdin, status, stdout, stderr
+    rows = [
+        ("- alone", ["-f", "-"], b"37\n100\n", 0, b"98.6\n212\n", b""),
+        ("- in its place among texts", ["-f", "0", "-", "100"], b"37\n36.6", 0,
+         b"32\n98.6\n97.88\n212\n", b""),
+        ("- after --", ["-c", "--", "-", "32"], b"212\n", 0, b"100\n0\n", b""),
+        ("numbers count output lines across texts and input", ["-f", "x", "-", "y"],
+         b"37\nz\n", 1, b"\n98.6\n\n\n",
+         rejected(1, "x") + rejected(3, "z") + rejected(4, "y")),
+        ("a second - finds the input at its end", ["-f", "-", "1", "-"], b"37\n", 0,
+         b"98.6\n33.8\n", b""),
+        ("-- then nothing reads standard input", ["-f", "--"], b"0\n", 0, b"32\n", b""),
+    ]
+    for name, args, stdin, status, out, err in rows:
+        expect(name, args, stdin, status, out, err, env={"LC_ALL": "C"})
+
+
+def escaped_rejection(number, quoted):
+    return b"kalvit-convert: line %d: '" % number + quoted + REJECT.encode() + b"\n"
+
+
+def test_escapes_in_messages():
+    """Controls in a rejected text reach standard error only as escapes."""
+    # name, text (bytes), quoted form in a UTF-8 locale, in the C locale
+    rows = [
+        ("escape sequence", b"\x1b[2J\x1b[31m5", b"\\x1B[2J\\x1B[31m5", b"\\x1B[2J\\x1B[31m5"),
+        ("carriage return", b"12\rOK", b"12\\x0DOK", b"12\\x0DOK"),
+        ("right-to-left override", b"\xe2\x80\xae12", b"\\u202E12", b"\\xE2\\x80\\xAE12"),
+        ("C1 CSI in UTF-8 and alone", b"\xc2\x9b1m\x9b", b"\\u009B1m\\x9B", b"\\xC2\\x9B1m\\x9B"),
+        ("DEL and tab", b"\x7f\t5", b"\\x7F\\x095", b"\\x7F\\x095"),
+        ("backslash doubled", b"1\\x1B", b"1\\\\x1B", b"1\\\\x1B"),
+        ("letters pass", b"36,6\xc2\xb0C", b"36,6\xc2\xb0C", b"36,6\\xC2\\xB0C"),
+    ]
+    for locale, column in (("C.UTF-8", 2), ("C", 3)):
+        for row in rows:
+            name, text = row[0], row[1]
+            quoted = row[column]
+            for how, args, stdin in (("argument", ["-f", "--", text], b""),
+                                     ("input line", ["-f"], text + b"\n")):
+                expect(f"{name} as {how} ({locale})", args, stdin, 1, b"\n",
+                       escaped_rejection(1, quoted), env={"LC_ALL": locale})
+    # A line feed can only come inside an argument.
+    expect("line feed in an argument", ["-c", "1\n2", "32"], b"", 1, b"\n0\n",
+           escaped_rejection(1, b"1\\x0A2"), env={"LC_ALL": "C.UTF-8"})
+    # Standard output is never escaped: the separator is written as given.
+    expect("output unescaped", ["-f", "--separator=\\", "36\\6"], b"", 0, b"97\\88\n", b"",
+           env={"LC_ALL": "C"})
+
+
 def test_usage():
-    for name, args in [("no direction", ["37"]), ("no arguments", []),
-                       ("both directions", ["-f", "-c", "1"]),
-                       ("unknown option", ["--to-kelvin", "1"]),
-                       ("separator without value", ["-f", "--separator"]),
-                       ("separator too long", ["-f", "--separator", ",,", "1"]),
-                       ("separator is a digit", ["-f", "--separator", "5", "1"]),
-                       ("separator is e", ["-f", "--separator=e", "1"]),
-                       ("separator empty", ["-f", "--separator", "", "1"])]:
-        status, out, err, _ = run(args)
-        check(f"usage error, {name}: status", status == 2, str(status))
-        check(f"usage error, {name}: no output", out == b"", repr(out))
-        check(f"usage error, {name}: usage on stderr", b"Usage: kalvit-convert" in err, repr(err))
-    for args in (["--help"], ["-h"], ["-f", "--help", "37"]):
-        status, out, err, _ = run(args)
+    no_direction = b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\n"
+    bad_separator = (b"': give one printable ASCII character other than a digit, a sign, "
+                     b"'e' or 'E'\n")
+    # name, arguments, the reason line
+    rows = [
+        ("no direction", ["37"], no_direction),
+        ("no arguments", [], no_direction),
+        ("both directions", ["-f", "-c", "1"],
+         b"kalvit-convert: conflicting directions: give only one of --to-fahrenheit (-f) and "
+         b"--to-celsius (-c)\n"),
+        ("unknown option", ["--to-kelvin", "1"],
+         b"kalvit-convert: unrecognized option '--to-kelvin'\n"),
+        ("unknown option with controls", ["--\x1b]0;owned\x07"],
+         b"kalvit-convert: unrecognized option '--\\x1B]0;owned\\x07'\n"),
+        ("separator without value", ["-f", "--separator"],
+         b"kalvit-convert: option '--separator' requires an argument\n"),
+        ("flag with a value", ["--version=2"],
+         b"kalvit-convert: option '--version' doesn't allow an argument\n"),
+        ("separator too long", ["-f", "--separator", ",,", "1"],
+         b"kalvit-convert: invalid separator ',," + bad_separator),
+        ("separator is a digit", ["-f", "--separator", "5", "1"],
+         b"kalvit-convert: invalid separator '5" + bad_separator),
+        ("separator is e", ["-f", "--separator=e", "1"],
+         b"kalvit-convert: invalid separator 'e" + bad_separator),
+        ("separator empty", ["-f", "--separator", "", "1"],
+         b"kalvit-convert: invalid separator '" + bad_separator),
+        ("separator a control", ["-f", "--separator", "\x1b", "1"],
+         b"kalvit-convert: invalid separator '\\x1B" + bad_separator),
+    ]
+    for name, args, reason in rows:
+        expect(f"usage error, {name}", args, b"37\n", 2, b"", reason + TRY_HELP,
+               env={"LC_ALL": "C"})
+
+
+def test_help_and_version():
+    for args in (["--help"], ["-h"], ["-f", "--help", "37"], ["--help", "--version"]):
+        status, out, err, _ = run(args, env={"LC_ALL": "C"})
         check(f"{args}: status 0", status == 0, str(status))
-        check(f"{args}: usage on stdout", out.startswith(b"Usage: kalvit-convert"), repr(out[:80]))
+        check(f"{args}: usage line", out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\n"),
+              repr(out[:80]))
+        for part in (b"\n  -f, --to-fahrenheit  ", b"\n  -c, --to-celsius     ",
+                     b"\n      --separator=C    ", b"\n  -h, --help           ",
+                     b"\n      --version        ", b"\nExit status:\n", b"\\x1B", b"\\u202E",
+                     b"\n 2  if the command line was wrong\n"):
+            check(f"{args}: help holds {part!r}", part in out)
         check(f"{args}: nothing on stderr", err == b"", repr(err))
+    for args in (["--version"], ["-c", "--version", "1"], ["--version", "--help"]):
+        expect(f"{args}", args, b"", 0, f"kalvit-convert (Kalvit) {VERSION}\n".encode(), b"",
+               env={"LC_ALL": "C"})
 
 
 def test_separator():
@@ -195,7 +282,8 @@ def test_answers_line_by_line():
 
 
 def main():
-    for test in (test_arguments, test_standard_input, test_usage, test_separator,
+    for test in (test_arguments, test_standard_input, test_dash_reads_standard_input,
+                 test_escapes_in_messages, test_usage, test_help_and_version, test_separator,
                  test_long_texts, test_million_lines, test_answers_line_by_line):
         test()
     if FAILURES:

@@ -1,0 +1,199 @@
+// Line input and output of kalvit-convert on real descriptors: pipes,
+// /dev/full, a directory, a closed descriptor.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "line_output.h"
+#include "line_reader.h"
+
+namespace {
+
+using kalvit::convert::LineOutput;
+using kalvit::convert::LineReader;
+
+// A pipe whose ends are closed when it goes.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() { Close(fds[0]); }
+  void CloseWrite() { Close(fds[1]); }
+  static void Close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char block[4096];
+  ssize_t got = 0;
+  while ((got = ::read(fd, block, sizeof block)) > 0) all.append(block, static_cast<std::size_t>(got));
+  return all;
+}
+
+// Reads every line of `input` written into a pipe by another thread.
+std::vector<std::string> Lines(const std::string& input, int* reads = nullptr) {
+  Pipe pipe;
+  std::thread writer([&] {
+    EXPECT_EQ(kalvit::convert::WriteAll(pipe.fds[1], input), 0);
+    pipe.CloseWrite();
+  });
+  int count = 0;
+  LineReader reader(pipe.fds[0], [&] { return ++count, true; });
+  std::vector<std::string> lines;
+  std::string_view line;
+  LineReader::Result result;
+  while ((result = reader.Next(line)) == LineReader::Result::Line) lines.emplace_back(line);
+  EXPECT_EQ(result, LineReader::Result::End);
+  writer.join();
+  if (reads != nullptr) *reads = count;
+  return lines;
+}
+
+using Lines_t = std::vector<std::string>;
+
+TEST(LineReader, SplitsLines) {
+  const struct {
+    const char* name;
+    std::string input;
+    Lines_t lines;
+  } cases[] = {
+      {"empty input", "", {}},
+      {"one empty line", "\n", {""}},
+      {"last line without newline", "1\n2", {"1", "2"}},
+      {"CR LF", "1\r\n\r\n2\r\n", {"1", "", "2"}},
+      {"only the CR before LF goes", "5\r\r\n1\r2\n", {"5\r", "1\r2"}},
+      {"last line's CR goes too", "7\r", {"7"}},
+      {"NUL kept", std::string("1\0" "2\n", 4), {std::string("1\0" "2", 3)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.input), c.lines) << c.name;
+}
+
+TEST(LineReader, LineSpanningManyReads) {
+  const std::string huge(3 << 20, '7');
+  EXPECT_EQ(Lines("1\n" + huge + "\n2\n"), (Lines_t{"1", huge, "2"}));
+}
+
+TEST(LineReader, StopsWhenTheHookSaysSo) {
+  Pipe pipe;
+  ASSERT_EQ(kalvit::convert::WriteAll(pipe.fds[1], "1\n2\n"), 0);
+  LineReader reader(pipe.fds[0], [] { return false; });
+  std::string_view line;
+  EXPECT_EQ(reader.Next(line), LineReader::Result::Stopped);
+}
+
+TEST(LineReader, ReadsAgainAfterTheEnd) {
+  Pipe pipe;
+  ASSERT_EQ(kalvit::convert::WriteAll(pipe.fds[1], "1\n"), 0);
+  LineReader reader(pipe.fds[0], [] { return true; });
+  std::string_view line;
+  ASSERT_EQ(reader.Next(line), LineReader::Result::Line);
+  pipe.CloseWrite();
+  EXPECT_EQ(reader.Next(line), LineReader::Result::End);
+  EXPECT_EQ(reader.Next(line), LineReader::Result::End);  // remembered, no read
+  reader.ReadAgain();
+  EXPECT_EQ(reader.Next(line), LineReader::Result::End);  // read again: still the end
+}
+
+TEST(LineReader, FailureGivesTheErrno) {
+  const struct {
+    const char* name;
+    int fd;
+    int error;
+  } cases[] = {
+      {"directory", ::open("/", O_RDONLY | O_DIRECTORY), EISDIR},
+      {"closed descriptor", 1000, EBADF},
+  };
+  for (const auto& c : cases) {
+    LineReader reader(c.fd, [] { return true; });
+    std::string_view line;
+    EXPECT_EQ(reader.Next(line), LineReader::Result::Failed) << c.name;
+    EXPECT_EQ(reader.Error(), c.error) << c.name;
+    if (c.fd != 1000) ::close(c.fd);
+  }
+}
+
+TEST(LineOutput, WritesWholeLinesOnlyAtLineEnds) {
+  Pipe pipe;
+  {
+    LineOutput out(pipe.fds[1]);
+    // Room for all of it, so that the writes never wait for this reader.
+    ASSERT_GE(::fcntl(pipe.fds[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+    ASSERT_EQ(::fcntl(pipe.fds[0], F_SETFL, O_NONBLOCK), 0);
+    std::string written;
+    // A buffer's worth of lines: nothing goes out before a line ends, and
+    // what goes out ends with a line feed.
+    for (int i = 0; i < 20000; ++i) {
+      out.Append("98.6");
+      std::string got = ReadAll(pipe.fds[0]);
+      EXPECT_TRUE(got.empty()) << "written mid-line at line " << i;
+      out.EndLine();
+      got = ReadAll(pipe.fds[0]);
+      if (!got.empty()) {
+        EXPECT_EQ(got.back(), '\n');
+        written += got;
+      }
+    }
+    EXPECT_FALSE(written.empty()) << "a full buffer goes out by itself";
+    EXPECT_TRUE(out.Flush());
+    written += ReadAll(pipe.fds[0]);
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) expected += "98.6\n";
+    EXPECT_EQ(written, expected);
+  }
+}
+
+TEST(LineOutput, RemembersTheFirstFailure) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  LineOutput out(full);
+  out.Append("37");
+  out.EndLine();
+  EXPECT_FALSE(out.Failed()) << "nothing written yet";
+  EXPECT_FALSE(out.Flush());
+  EXPECT_EQ(out.Error(), ENOSPC);
+  out.Append("more");
+  out.EndLine();
+  EXPECT_FALSE(out.Flush());
+  EXPECT_EQ(out.Error(), ENOSPC);
+  ::close(full);
+}
+
+TEST(LineOutput, ClosedPipeAndClosedDescriptor) {
+  Pipe pipe;
+  pipe.CloseRead();
+  // A closed pipe raises SIGPIPE unless ignored, as a careful caller does.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &saved), 0);
+  EXPECT_EQ(kalvit::convert::WriteAll(pipe.fds[1], "98.6\n"), EPIPE);
+  ::sigaction(SIGPIPE, &saved, nullptr);
+  EXPECT_EQ(kalvit::convert::WriteAll(1000, "98.6\n"), EBADF);
+}
+
+TEST(LineOutput, NonBlockingDescriptorWaitsInsteadOfFailing) {
+  Pipe pipe;
+  ASSERT_EQ(::fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  std::string got;
+  std::thread reader([&] { got = ReadAll(pipe.fds[0]); });
+  EXPECT_EQ(kalvit::convert::WriteAll(pipe.fds[1], big), 0);
+  pipe.CloseWrite();
+  reader.join();
+  EXPECT_EQ(got, big);
+}
+
+}  // namespace
