@@ -38,22 +38,10 @@ int WriteAll(int fd, std::string_view data) {
 
 LineOutput::LineOutput(int fd) : fd_(fd) { buffer_.reserve(kBlock + 256); }
 
-void LineOutput::Append(std::string_view text) {
-  if (Failed()) return;
-  buffer_.append(text);
-  FlushLongLine();
-}
-
 void LineOutput::AppendEscaped(std::string_view text, Charset charset) {
   if (Failed()) return;
   kalvit::convert::AppendEscaped(text, charset, buffer_);
-  FlushLongLine();
-}
-
-void LineOutput::EndLine() {
-  if (Failed()) return;
-  buffer_ += '\n';
-  if (buffer_.size() >= kBlock) Flush();
+  if (buffer_.size() >= kLongLine) Flush();
 }
 
 bool LineOutput::Flush() {
@@ -61,12 +49,6 @@ bool LineOutput::Flush() {
   if (!buffer_.empty()) error_ = WriteAll(fd_, buffer_);
   buffer_.clear();
   return !Failed();
-}
-
-// Only a line of megabytes (a message quoting a huge text) is written before
-// its end, to keep the buffer bounded.
-void LineOutput::FlushLongLine() {
-  if (buffer_.size() >= kLongLine) Flush();
 }
 
 }  // namespace kalvit::convert

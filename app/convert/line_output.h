@@ -23,10 +23,19 @@ class LineOutput {
   LineOutput& operator=(const LineOutput&) = delete;
 
   // Parts of the current line. After a failure nothing more is kept.
-  void Append(std::string_view text);
+  // (Append and EndLine run for every line: inline.)
+  void Append(std::string_view text) {
+    if (Failed()) return;
+    buffer_.append(text);
+    if (buffer_.size() >= kLongLine) Flush();
+  }
   void AppendEscaped(std::string_view text, Charset charset);
   // Ends the line; the buffer goes out once it holds a block.
-  void EndLine();
+  void EndLine() {
+    if (Failed()) return;
+    buffer_ += '\n';
+    if (buffer_.size() >= kBlock) Flush();
+  }
   // Writes what is buffered now. Returns false once a write has failed.
   bool Flush();
 
@@ -34,10 +43,10 @@ class LineOutput {
   int Error() const { return error_; }  // errno of the first failed write
 
  private:
-  void FlushLongLine();
-
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
-  static constexpr std::size_t kLongLine = std::size_t{1} << 22;  // written in pieces
+  // Only a line of megabytes (a message quoting a huge text) is written
+  // before its end, to keep the buffer bounded.
+  static constexpr std::size_t kLongLine = std::size_t{1} << 22;
   int fd_;
   int error_ = 0;
   std::string buffer_;

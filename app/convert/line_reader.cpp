@@ -9,19 +9,10 @@
 
 namespace kalvit::convert {
 
-namespace {
-
-std::string_view DropCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-}  // namespace
-
 LineReader::LineReader(int fd, std::function<bool()> beforeRead)
     : fd_(fd), beforeRead_(std::move(beforeRead)), block_(kBlock) {}
 
-LineReader::Result LineReader::Next(std::string_view& line) {
+LineReader::Result LineReader::NextAcrossReads(std::string_view& line) {
   spanning_.clear();
   for (;;) {
     if (pos_ < end_) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,20 @@ class LineReader {
 
   LineReader(int fd, std::function<bool()> beforeRead);
 
-  Result Next(std::string_view& line);
+  Result Next(std::string_view& line) {
+    // The common case, inline: the whole line is in the block.
+    if (pos_ < end_) {
+      const char* start = block_.data() + pos_;
+      const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+      if (newline != nullptr) {
+        const auto length = static_cast<std::size_t>(newline - start);
+        pos_ += length + 1;
+        line = DropCarriageReturn(std::string_view(start, length));
+        return Result::Line;
+      }
+    }
+    return NextAcrossReads(line);
+  }
   // Reads on after the end of input has been seen (a second "-" on the
   // command line reads a terminal again, as `cat - -` does).
   void ReadAgain() { atEnd_ = false; }
@@ -29,6 +43,11 @@ class LineReader {
 
  private:
   enum class Refilled { Data, End, Stopped, Failed };
+  static std::string_view DropCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  Result NextAcrossReads(std::string_view& line);
   Refilled Refill();
   std::string_view Finish(std::string_view tail);
 
