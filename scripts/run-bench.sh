@@ -5,8 +5,9 @@
 # (printing the road's own double; "+formula" also computes C x 9 / 5 + 32 in
 # double, which overflows to INF for the last text),
 # the ratios software/x87 (goal <= 1.0) and (strtod+snprintf)/software (goal
-# >= 3), the same per stage (read, formula, write), and the time to read
-# 1 MB and 10 MB digit texts (growth ~10x).
+# >= 3), the same per stage (read, formula, write), the time to read
+# 1 MB and 10 MB digit texts (growth ~10x), and kalvit-convert on a million
+# lines against the road alone, with mawk on the same lines for scale.
 set -euo pipefail
 build=${1:?usage: run-bench.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,6 +64,8 @@ for kind, note in (("nines", "rejected"), ("zeros", "reads as 1")):
     if one and ten:
         print(f"  {kind:<6} ({note}): 1 MB {one / 1e6:8.2f}   10 MB {ten / 1e6:8.2f}   growth x{ten / one:.1f}")
 PY
+
+/usr/bin/python3 "$root/bench/convert_cli_bench.py" "$build/app/convert/kalvit-convert" "$json"
 
 if [[ -x "$root/scripts/bench-startup.sh" ]]; then
   "$root/scripts/bench-startup.sh" "$build"
