@@ -45,13 +45,14 @@ a backslash as \\.  In a locale whose character set is not UTF-8 every byte
 above 0x7F is written as \xHH.  Standard output is never escaped.
 
 Errors:
-The first failed write (a full disk, a closed pipe, an I/O error) ends the
-run at once: no more input is read, output written so far ends with a whole
-line, and "kalvit-convert: error writing standard output: REASON" goes to
-standard error (likewise "error writing standard error" while it can still
-be written).  A failed read ends the run with "kalvit-convert: error reading
-standard input: REASON"; a line cut by it is not converted.  A usage error
-gives one line with its reason and a pointer to --help.
+The first failed write (a full disk, a pipe closed while SIGPIPE is ignored,
+an I/O error) ends the run at once: no more input is read, output written so
+far ends with a whole line, and "kalvit-convert: error writing standard
+output: REASON" goes to standard error (likewise "error writing standard
+error" while it can still be written).  A failed read ends the run with
+"kalvit-convert: error reading standard input: REASON"; a line cut by it is
+not converted.  A usage error gives one line with its reason and a pointer to
+--help.
 
 Exit status:
  0  if every text converted
@@ -62,7 +63,7 @@ Examples:
   kalvit-convert -f 37 36.6             print 98.6 and 97.88
   printf '98.6\n212\n' | kalvit-convert -c
                                         print 37 and 100
-  kalvit-convert -f 0 - 100 < temps     0, the lines of temps, then 100
+  kalvit-convert -f 0 - 100 < temps     convert 0, each line of temps, 100
   kalvit-convert -f --separator=, 36,6  print 97,88
 )";
 
