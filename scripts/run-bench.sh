@@ -65,7 +65,8 @@ for kind, note in (("nines", "rejected"), ("zeros", "reads as 1")):
         print(f"  {kind:<6} ({note}): 1 MB {one / 1e6:8.2f}   10 MB {ten / 1e6:8.2f}   growth x{ten / one:.1f}")
 PY
 
-/usr/bin/python3 "$root/bench/convert_cli_bench.py" "$build/app/convert/kalvit-convert" "$json"
+/usr/bin/python3 "$root/bench/convert_cli_bench.py" "$build/app/convert/kalvit-convert" \
+  "$build/bench/kalvit_bench"
 
 if [[ -x "$root/scripts/bench-startup.sh" ]]; then
   "$root/scripts/bench-startup.sh" "$build"
