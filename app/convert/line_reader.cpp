@@ -10,7 +10,7 @@
 namespace kalvit::convert {
 
 LineReader::LineReader(int fd, std::function<bool()> beforeRead)
-    : fd_(fd), beforeRead_(std::move(beforeRead)), block_(kBlock) {}
+    : fd_(fd), beforeRead_(std::move(beforeRead)) {}
 
 LineReader::Result LineReader::NextAcrossReads(std::string_view& line) {
   spanning_.clear();
@@ -52,6 +52,7 @@ LineReader::Refilled LineReader::Refill() {
   pos_ = end_ = 0;
   if (atEnd_) return Refilled::End;
   if (!beforeRead_()) return Refilled::Stopped;
+  if (block_.empty()) block_.resize(kBlock);  // only a run that reads pays for it
   for (;;) {
     const ssize_t got = ::read(fd_, block_.data(), block_.size());
     if (got > 0) {
