@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <poll.h>
@@ -12,7 +13,20 @@ namespace kalvit::convert {
 LineReader::LineReader(int fd, std::function<bool()> beforeRead)
     : fd_(fd), beforeRead_(std::move(beforeRead)) {}
 
+// A line too long for memory is a failed read (ENOMEM): the run stops
+// with the lines before it written, rather than dying.
 LineReader::Result LineReader::NextAcrossReads(std::string_view& line) {
+  try {
+    return Gather(line);
+  } catch (const std::bad_alloc&) {
+    spanning_.clear();
+    spanning_.shrink_to_fit();
+    error_ = ENOMEM;
+    return Result::Failed;
+  }
+}
+
+LineReader::Result LineReader::Gather(std::string_view& line) {
   spanning_.clear();
   for (;;) {
     if (pos_ < end_) {

@@ -48,6 +48,7 @@ class LineReader {
     return line;
   }
   Result NextAcrossReads(std::string_view& line);
+  Result Gather(std::string_view& line);
   Refilled Refill();
   std::string_view Finish(std::string_view tail);
 

@@ -65,9 +65,13 @@ class Session {
         reader_(STDIN_FILENO, [this] { return FlushBoth(); }) {}
 
   int Run(const std::vector<std::string_view>& texts) {
-    for (const std::string_view text : texts) {
-      const bool goOn = text == kalvit::convert::kStandardInput ? ConvertInput() : Convert(text);
-      if (!goOn) break;
+    try {
+      for (const std::string_view text : texts) {
+        const bool goOn = text == kalvit::convert::kStandardInput ? ConvertInput() : Convert(text);
+        if (!goOn) break;
+      }
+    } catch (const std::bad_alloc&) {  // e.g. escaping a message that quotes a huge text
+      outOfMemory_ = true;
     }
     return Finish();
   }
@@ -137,6 +141,7 @@ class Session {
     if (readError_ != 0) failure += SystemMessage("error reading standard input", readError_);
     if (out_.Failed()) failure += SystemMessage("error writing standard output", out_.Error());
     if (err_.Failed()) failure += SystemMessage("error writing standard error", err_.Error());
+    if (outOfMemory_) failure += std::string(kProgram) + ": memory exhausted\n";
     if (!failure.empty()) {
       kalvit::convert::WriteAll(STDERR_FILENO, failure);
       return kExitFailed;
@@ -154,6 +159,7 @@ class Session {
   std::uint64_t number_ = 0;
   bool anyFailed_ = false;
   int readError_ = 0;
+  bool outOfMemory_ = false;
 };
 
 // Writes --help or --version and reports a failed write like any other.

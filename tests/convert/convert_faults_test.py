@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Runs the built kalvit-convert where writing or reading fails: a full disk
 (/dev/full), a pipe closed early with SIGPIPE ignored, closed descriptors and
-a directory as standard input. Each run must end at once with exit status 1
-and one message giving the system's reason.
+a directory as standard input, a line too long for memory. Each run must end
+at once with exit status 1 and one message giving the system's reason.
 
-Usage: convert_faults_test.py PATH/TO/kalvit-convert
+Usage: convert_faults_test.py PATH/TO/kalvit-convert [--no-memory-limit]
+(the option skips the memory case, for builds that cannot run under an
+address-space limit, such as AddressSanitizer's)
 """
 import errno
 import os
+import resource
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PROGRAM = sys.argv[1]
+MEMORY_LIMIT = "--no-memory-limit" not in sys.argv[2:]
 FAILURES = []
 ENV = {"LC_ALL": "C"}
 BOUND = 1.0  # seconds: "ends at once", generously
@@ -35,6 +40,7 @@ WRITE_CLOSED = message("error writing standard output", errno.EBADF)
 WRITE_PIPE = message("error writing standard output", errno.EPIPE)
 READ_DIRECTORY = message("error reading standard input", errno.EISDIR)
 READ_CLOSED = message("error reading standard input", errno.EBADF)
+READ_NO_MEMORY = message("error reading standard input", errno.ENOMEM)
 
 
 def child_setup(close=(), ignore_sigpipe=False):
@@ -200,10 +206,47 @@ def test_output_ends_with_a_whole_line():
           repr(written[:100]))
 
 
+def test_line_too_long_for_memory():
+    """Under a 300 MB address-space limit, a 600 MB line cannot be held: the
+    lines before it are written and the run ends with the reason."""
+    if not MEMORY_LIMIT:
+        print("SKIP line too long for memory: no address-space limit in this build")
+        return
+    name = "line too long for memory"
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+
+    process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limit)
+
+    def feed():
+        try:
+            process.stdin.write(b"37\n36.6\n")
+            block = b"7" * (1 << 20)
+            for _ in range(600):
+                process.stdin.write(block)
+            process.stdin.close()
+        except BrokenPipeError:  # the program stopped reading, as it should
+            pass
+
+    writer = threading.Thread(target=feed)
+    writer.start()
+    out, err = process.stdout.read(), process.stderr.read()
+    process.wait(timeout=60)
+    writer.join()
+    process.stdout.close()
+    process.stderr.close()
+    check(f"{name}: exit 1", process.returncode == 1, str(process.returncode))
+    check(f"{name}: lines before it", out == b"98.6\n97.88\n", repr(out))
+    check(f"{name}: the reason", err == READ_NO_MEMORY, repr(err[:200]))
+
+
 def main():
     for test in (test_failed_writes_end_the_run, test_closed_pipe_with_sigpipe_ignored,
                  test_closed_or_unreadable_descriptors,
-                 test_no_more_input_read_after_a_failed_write, test_output_ends_with_a_whole_line):
+                 test_no_more_input_read_after_a_failed_write, test_output_ends_with_a_whole_line,
+                 test_line_too_long_for_memory):
         test()
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed")
