@@ -333,8 +333,8 @@ class LongTextTest : public QObject {
         return;
       }
       openedAfter = clock.elapsed();
-      message = box->MessageView() ? box->MessageView()->Text() : box->text();
-      box->button(QMessageBox::Ok)->click();
+      message = box->MessageView() ? box->MessageView()->Text() : box->Message();
+      box->OkButton()->click();
     };
     QTimer::singleShot(0, inspect);
     clock.start();

@@ -1,9 +1,14 @@
 // Tests of the application shell: title and captions, the modal error box
 // (texts, icon, button, modality, long messages), the focus after it, and the
 // end of the program when the window closes.
+#include <QAccessible>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTimer>
@@ -19,14 +24,23 @@
 
 namespace {
 
+bool SameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
+
+// The style's stop icon at the size a message box shows it.
+QPixmap StopIcon(QWidget* box) {
+  const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+  return box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+      .pixmap(QSize(size, size), box->devicePixelRatio());
+}
+
 const QString kTitle = QStringLiteral("Tervelo--华氏与摄氏换算 V1.0");
 const QString kCaption = QStringLiteral("华氏与摄氏换算 V1.0");
 
 struct SeenBox {
   bool seen = false;
   QString caption, message;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
+  bool stopIcon = false;
+  QStringList buttons;
   Qt::WindowModality modality = Qt::NonModal;
   bool inView = false;
   bool linesFit = false;
@@ -35,9 +49,10 @@ struct SeenBox {
   qint64 openedAfterMs = -1;
 };
 
-// Runs `action`, which is expected to open an error box; records the box and
-// closes it with its OK button.
-SeenBox ExpectBox(const std::function<void()>& action) {
+// Runs `action`, which is expected to open an error box; records the box,
+// runs `whileOpen` on it and closes it with its OK button.
+SeenBox ExpectBox(const std::function<void()>& action,
+                  const std::function<void(TErrorBox*)>& whileOpen = nullptr) {
   SeenBox seen;
   QElapsedTimer clock;
   std::function<void()> inspect = [&] {
@@ -49,7 +64,7 @@ SeenBox ExpectBox(const std::function<void()>& action) {
     seen.seen = true;
     seen.openedAfterMs = clock.elapsed();
     seen.caption = box->windowTitle();
-    seen.message = box->MessageView() ? box->MessageView()->Text() : box->text();
+    seen.message = box->MessageView() ? box->MessageView()->Text() : box->MessageLabel()->text();
     if (TMessageView* view = box->MessageView()) {
       // The lines hold the whole text and each fits the view's width.
       const QFontMetrics metrics(view->font());
@@ -65,12 +80,13 @@ SeenBox ExpectBox(const std::function<void()>& action) {
       if (view->Lines().size() <= 2000) seen.linesFit = seen.linesFit && next == view->Text().size();
     }
     seen.inView = box->MessageView() != nullptr;
-    seen.icon = box->icon();
-    seen.buttons = box->standardButtons();
+    seen.stopIcon = SameImage(box->IconLabel()->pixmap(), StopIcon(box));
+    for (QAbstractButton* button : box->Buttons()->buttons()) seen.buttons << button->text();
     seen.modality = box->windowModality();
     seen.frame = box->frameGeometry();
     seen.screen = box->screen()->availableGeometry();
-    box->button(QMessageBox::Ok)->click();
+    if (whileOpen) whileOpen(box);
+    box->OkButton()->click();
   };
   QTimer::singleShot(0, inspect);
   clock.start();
@@ -147,8 +163,8 @@ class ShellTest : public QObject {
     QVERIFY(box.seen);
     QCOMPARE(box.caption, kTitle);
     QCOMPARE(box.message, QString("'1-2' is not a valid floating point value."));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(box.stopIcon);
+    QCOMPARE(box.buttons, QStringList{QDialogButtonBox(QDialogButtonBox::Ok).buttons().first()->text()});
     QCOMPARE(box.modality, Qt::ApplicationModal);
     QVERIFY(!box.inView);
     QVERIFY(box.screen.contains(box.frame));
@@ -237,6 +253,71 @@ class ShellTest : public QObject {
     QVERIFY2(box.screen.contains(box.frame), qPrintable(QString("%1,%2 %3x%4").arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())));
     if (timed) QVERIFY2(box.openedAfterMs < 1000, qPrintable(QString::number(box.openedAfterMs)));
     F().Edit1->setText("0");
+  }
+
+  // Ctrl+C in the box, wherever its focus is, puts the message on the clipboard.
+  void CtrlCCopiesTheMessage_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("one line") << QString("1-2");
+    QTest::newRow("4933 nines") << QString(4933, u'9');
+  }
+  void CtrlCCopiesTheMessage() {
+    QFETCH(QString, source);
+    F().Edit1->setText(source);
+    QApplication::clipboard()->setText("before");
+    QString onButton, onBox;
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); },
+                                  [&](TErrorBox* open) {
+                                    QTest::keyClick(open->OkButton(), Qt::Key_C, Qt::ControlModifier);
+                                    onButton = QApplication::clipboard()->text();
+                                    QApplication::clipboard()->setText("between");
+                                    QTest::keyClick(open, Qt::Key_C, Qt::ControlModifier);
+                                    onBox = QApplication::clipboard()->text();
+                                  });
+    const QString message = "'" + source + "' is not a valid floating point value.";
+    QCOMPARE(box.message, message);
+    QCOMPARE(onButton, message);
+    QCOMPARE(onBox, message);
+    F().Edit1->setText("0");
+  }
+
+  // Assistive technology reads the whole message as text, however long: the
+  // label's name for a short one, the view's text interface for a long one.
+  void AccessibilityReadsTheWholeMessage_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one line") << QString("'1-2' is not a valid floating point value.");
+    QTest::newRow("4933 nines") << "'" + QString(4933, u'9') + "' is not a valid floating point value.";
+    QTest::newRow("a 10 MB line") << "x" + QString(10 * 1024 * 1024, u'7') + ".";
+  }
+  void AccessibilityReadsTheWholeMessage() {
+    QFETCH(QString, message);
+    QString read;
+    QAccessible::Role boxRole = QAccessible::NoRole;
+    QString boxName;
+    bool rangeRight = true;
+    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+              [&](TErrorBox* open) {
+                QAccessibleInterface* boxInterface = QAccessible::queryAccessibleInterface(open);
+                boxRole = boxInterface->role();
+                boxName = boxInterface->text(QAccessible::Name);
+                if (open->MessageView() == nullptr) {
+                  read = QAccessible::queryAccessibleInterface(open->MessageLabel())->text(QAccessible::Name);
+                  return;
+                }
+                QAccessibleInterface* view = QAccessible::queryAccessibleInterface(open->MessageView());
+                QAccessibleTextInterface* text = view->textInterface();
+                QVERIFY(text != nullptr);
+                QVERIFY(view->state().readOnly);
+                read = text->text(0, text->characterCount());
+                rangeRight = text->text(1, 5) == message.mid(1, 4) &&
+                             text->characterRect(0).isValid() &&
+                             text->offsetAtPoint(text->characterRect(3).center()) == 3;
+              });
+    QCOMPARE(boxRole, QAccessible::AlertMessage);
+    QCOMPARE(boxName, kTitle);
+    QCOMPARE(read.size(), message.size());
+    QVERIFY(read == message);
+    QVERIFY(rangeRight);
   }
 
   void HugeMessageAlone() {
