@@ -15,9 +15,14 @@ TITLE = "Tervelo--华氏与摄氏换算 V1.0"
 failures = []
 
 
+def shown(value):
+    text = repr(value)
+    return text if len(text) <= 80 else f"{text[:60]}... ({len(value)} characters)"
+
+
 def check(what, actual, expected):
     status = "ok  " if actual == expected else "FAIL"
-    print(f"{status} {what}: {actual!r}" + ("" if actual == expected else f" (expected {expected!r})"))
+    print(f"{status} {what}: {shown(actual)}" + ("" if actual == expected else f" (expected {shown(expected)})"))
     if actual != expected:
         failures.append(what)
 
@@ -60,6 +65,13 @@ def application(pid):
 
 def box(app, name):
     return find(app, lambda o: o.getRoleName() == "text" and o.name == name)
+
+
+def has_text(obj):
+    try:
+        return obj.queryText().characterCount > 0
+    except NotImplementedError:
+        return False
 
 
 def text_of(obj):
@@ -138,6 +150,28 @@ def main():
         type_text("100")
         keys("Tab", "Tab", "Tab", "Return")
         check("100 C -> F after the error", text_of(fahrenheit), "212")
+
+        # 4933 nines: the box shows the long message in its scrolling view, and
+        # a screen reader gets the whole of it as text, not a shortened name.
+        nines = "9" * 4933
+        celsius.queryEditableText().setTextContents(nines)
+        check("4933 nines set through AT-SPI", text_of(celsius), nines)
+        keys("alt+c", "Tab", "Tab", "Tab", "Return")
+        long_message = f"'{nines}' is not a valid floating point value."
+        alert = wait_for(lambda: find(app, lambda o: o.getRoleName() == "alert" and o.name == TITLE))
+        check("long error box announced as an alert with the title", alert is not None, True)
+        view = find(alert, has_text) if alert else None
+        check("long message read through the text interface",
+              text_of(view) if view else None, long_message)
+        check("... all of its characters counted", view.queryText().characterCount if view else None,
+              len(long_message))
+        # Ctrl+C in the box copies the message; Shift+Insert pastes it back
+        # into the Celsius box (its "9..." text selected by Alt+C).
+        keys("ctrl+c", "Return")
+        gone = wait_for(lambda: find(app, lambda o: o.getRoleName() == "alert") is None)
+        check("long error box closed", bool(gone), True)
+        keys("alt+c", "shift+Insert")
+        check("Ctrl+C in the box copied the message", text_of(celsius), long_message)
     finally:
         program.terminate()
         program.wait(10)
