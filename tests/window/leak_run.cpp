@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100; ++i) {
     Form1->Edit1->setText(QString::number(i));
     Form1->BitBtn1->click();
-    if (Form1->Edit2->text().isEmpty()) ++wrong;
+    if (Form1->Edit2->WholeText().isEmpty()) ++wrong;
     Form1->Edit1->setText(QStringLiteral("1-%1").arg(i));
     QTimer::singleShot(0, CloseBoxWhenShown);
     Form1->BitBtn1->click();

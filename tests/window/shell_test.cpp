@@ -170,14 +170,14 @@ class ShellTest : public QObject {
     QVERIFY(box.screen.contains(box.frame));
     // Afterwards: same texts, the focus where it was, and the next conversion works.
     QTRY_COMPARE(QApplication::focusWidget(), F().BitBtn1);
-    QCOMPARE(F().Edit1->text(), QString("1-2"));
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit1->WholeText(), QString("1-2"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     F().Edit1->setText("37");
     SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " ");
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     F().Edit1->setText("100");
     SendKey(&F(), Qt::Key_Return, Qt::NoModifier, "\r");
-    QCOMPARE(F().Edit2->text(), QString("212"));
+    QCOMPARE(F().Edit2->WholeText(), QString("212"));
   }
 
   void FocusReturnsToTheBox() {
@@ -200,7 +200,7 @@ class ShellTest : public QObject {
     QCOMPARE(box.caption, kTitle);
     F().Edit1->setText("0");  // the unit starts clean for the next conversion
     F().BitBtn1->click();
-    QCOMPARE(F().Edit2->text(), QString("32"));
+    QCOMPARE(F().Edit2->WholeText(), QString("32"));
   }
 
   void TwoErrorsInARowEachShowABox() {
@@ -244,7 +244,7 @@ class ShellTest : public QObject {
   void LongMessagesAreShownWholeAndFit() {
     QFETCH(QString, source);
     QFETCH(bool, timed);
-    F().Edit1->setText(source);
+    F().Edit1->ShowResult(source);
     const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
     QVERIFY(box.seen);
     QVERIFY(box.inView);
@@ -263,7 +263,7 @@ class ShellTest : public QObject {
   }
   void CtrlCCopiesTheMessage() {
     QFETCH(QString, source);
-    F().Edit1->setText(source);
+    F().Edit1->ShowResult(source);
     QApplication::clipboard()->setText("before");
     QString onButton, onBox;
     const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); },
