@@ -17,6 +17,7 @@
 
 #include "form_fixture.h"
 #include "window/flat/flat_group_box.h"
+#include "window/flat/xp_menu.h"
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -104,11 +105,11 @@ class FormTest : public QObject {
     auto* widget = F().findChild<QWidget*>(name);
     QCOMPARE(widget->pos(), designed.topLeft());
     QCOMPARE(widget->width(), designed.width());
-    // The restyled edits lose their sunken border at the first activation: 21 -> 19.
-    if (qobject_cast<TEdit*>(widget))
-      QVERIFY2(widget->height() == 21 || widget->height() == 19, qPrintable(QString::number(widget->height())));
-    else
-      QCOMPARE(widget->height(), designed.height());
+    // Shown and active, the window has had its first activation, at which
+    // the restyled edits lose their sunken border: 21 -> 19.
+    QVERIFY(F().XPMenu1->IsRestyled());
+    const bool restyledEdit = qobject_cast<TEdit*>(widget) != nullptr;
+    QCOMPARE(widget->height(), restyledEdit ? 19 : designed.height());
   }
 
   void LabelsSitAtTheirDesignedPlaces() {

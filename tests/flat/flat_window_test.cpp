@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "tests/flat/flat_support.h"
 #include "window/controls.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_hint.h"
@@ -12,26 +13,11 @@
 #include "window/flat/xp_style.h"
 #include "window/unit_wd.h"
 
-namespace {
-
-void Enter(QWidget* widget) {
-  QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
-                    widget->mapToGlobal(QPointF(2, 2)));
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-}  // namespace
-
 class FlatWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void editsAndButtonAreTakenOverAtTheFirstActivation() {
+  void EditsAndButtonAreTakenOverAtTheFirstActivation() {
     TForm1 form;
     QCOMPARE(form.Edit1->height(), 21);
     QVERIFY(!form.XPMenu1->IsRestyled());
@@ -56,7 +42,7 @@ class FlatWindowTest : public QObject {
     QCOMPARE(form.Edit1->height(), 19);
   }
 
-  void buttonShowsTheDimmedGlyphBesideItsCaption() {
+  void ButtonShowsTheDimmedGlyphBesideItsCaption() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -67,7 +53,7 @@ class FlatWindowTest : public QObject {
     QCOMPARE(image.pixelColor(glyph + QPoint(13, 8)).name(), QString("#b66974"));  // tip, dimmed
   }
 
-  void windowIconAndFont() {
+  void WindowIconAndFont() {
     TForm1 form;
     QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -77,7 +63,7 @@ class FlatWindowTest : public QObject {
     QVERIFY(form.Label2->geometry().right() < form.Edit2->x());
   }
 
-  void groupBoxIsFlat() {
+  void GroupBoxIsFlat() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -88,7 +74,7 @@ class FlatWindowTest : public QObject {
     QCOMPARE(form.FlatGroupBox1->title(), QString("转换方式(&F)"));
   }
 
-  void hintsOfTheWindow() {
+  void HintsOfTheWindow() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -110,15 +96,20 @@ class FlatWindowTest : public QObject {
     QVERIFY(!form.FlatHint1->IsHintShowing());
   }
 
-  void labelsShowNoHint() {
+  // Over a label the hint machinery has nothing pending, so no hint can
+  // follow; over the button, just before, it had the button's hint pending.
+  void LabelsShowNoHint() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    Enter(form.BitBtn1);
+    QCOMPARE(form.FlatHint1->HintControl(), form.BitBtn1);
+    Leave(form.BitBtn1);
     Enter(form.Label1);
-    QTest::qWait(700);
+    QCOMPARE(form.FlatHint1->HintControl(), nullptr);
     QVERIFY(!form.FlatHint1->IsHintShowing());
   }
 };
 
 QTEST_MAIN(FlatWindowTest)
-#include "test_flat_window.moc"
+#include "flat_window_test.moc"
