@@ -342,7 +342,7 @@ class ShellTest : public QObject {
   }
 
   void ClosingTheWindowEndsTheLoop() {
-    QTimer::singleShot(50, Form1, [] { Form1->close(); });
+    QTimer::singleShot(0, Form1, [] { Form1->close(); });  // once the loop runs
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(app_.Run(), 0);
