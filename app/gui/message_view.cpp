@@ -57,6 +57,8 @@ class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextIn
     return state;
   }
 
+  // The widget's name and description, beside the text interface's text().
+  using QAccessibleWidget::text;
   // The text interface. Offsets count UTF-16 code units, as Qt's own do.
   QString text(int startOffset, int endOffset) const override {
     const QString& whole = View()->Text();
