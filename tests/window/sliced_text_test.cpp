@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -44,6 +45,8 @@ struct PlaceCase {
   std::size_t start;
   std::size_t end;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
 
 class SliceIsPlaced : public testing::TestWithParam<PlaceCase> {};
 
