@@ -15,5 +15,6 @@ program=$build/app/gui/kalvit
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   exec "$program"
 fi
-exec > >(quiet) 2> >(quiet >&2)
-exec "$here/virtual-display.sh" dbus-run-session -- /usr/bin/python3 "$here/kalvit_session.py" run "$build"
+# Standard output and standard error each through the filter; a pipeline,
+# so the script ends only when both filters have passed everything on.
+{ "$here/virtual-display.sh" dbus-run-session -- /usr/bin/python3 "$here/kalvit_session.py" run "$build" 2>&1 1>&3 3>&- | quiet >&2; } 3>&1 | quiet

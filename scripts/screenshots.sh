@@ -11,6 +11,7 @@ quiet() { grep -Ev --line-buffered '^(dbus-daemon|SpiRegistry|X connection to)' 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build/dev}" && pwd)
 out=${2:-screenshots}
-exec > >(quiet) 2> >(quiet >&2)
-exec "$here/virtual-display.sh" --screen 1024x768x24 \
-  dbus-run-session -- /usr/bin/python3 "$here/kalvit_session.py" screenshots "$build" "$out"
+# Standard output and standard error each through the filter; a pipeline,
+# so the script ends only when both filters have passed everything on.
+{ "$here/virtual-display.sh" --screen 1024x768x24 \
+    dbus-run-session -- /usr/bin/python3 "$here/kalvit_session.py" screenshots "$build" "$out" 2>&1 1>&3 3>&- | quiet >&2; } 3>&1 | quiet
