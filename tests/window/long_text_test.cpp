@@ -12,9 +12,7 @@
 #include <functional>
 
 #include "app/gui/application.h"
-#include "app/gui/error_box.h"
-#include "app/gui/message_view.h"
-#include "form_fixture.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -345,28 +343,14 @@ class LongTextTest : public QObject {
   void ConversionOfItShowsTheErrorBox() {
     const QString source = "x" + QString(10 * 1024 * 1024, u'7');
     E1()->ShowResult(source);
-    QString message;
-    qint64 openedAfter = -1;
-    QElapsedTimer clock;
-    std::function<void()> inspect = [&] {
-      auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) {
-        QTimer::singleShot(5, inspect);
-        return;
-      }
-      openedAfter = clock.elapsed();
-      message = box->MessageView() ? box->MessageView()->Text() : box->Message();
-      box->OkButton()->click();
-    };
-    QTimer::singleShot(0, inspect);
-    clock.start();
-    F().BitBtn1->click();
-    qInfo("error box for a 10 MB source opened after %lld ms", openedAfter);
-    QVERIFY(openedAfter >= 0);
-    QCOMPARE(message, "'" + source + "' is not a valid floating point value.");
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    qInfo("error box for a 10 MB source opened after %lld ms", box.openedAfterMs);
+    QVERIFY(box.seen);
+    QVERIFY(box.inView);
+    QCOMPARE(box.message, "'" + source + "' is not a valid floating point value.");
     QCOMPARE(E1()->WholeText(), source);
     QCOMPARE(F().Edit2->WholeText(), QString());
-    QVERIFY2(openedAfter < 5000, qPrintable(QString::number(openedAfter)));
+    QVERIFY2(box.openedAfterMs < 5000, qPrintable(QString::number(box.openedAfterMs)));
   }
 };
 

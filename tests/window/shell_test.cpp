@@ -3,13 +3,11 @@
 // end of the program when the window closes.
 #include <QAccessible>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QDialogButtonBox>
-#include <QLabel>
+#include <QElapsedTimer>
 #include <QPushButton>
-#include <QStyle>
-#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -17,82 +15,13 @@
 #include <xcb/xcb.h>
 
 #include "app/gui/application.h"
-#include "app/gui/error_box.h"
-#include "app/gui/message_view.h"
 #include "core/errors.h"
-#include "form_fixture.h"
+#include "shell_fixture.h"
 
 namespace {
 
-bool SameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
-
-// The style's stop icon at the size a message box shows it.
-QPixmap StopIcon(QWidget* box) {
-  const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-  return box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
-      .pixmap(QSize(size, size), box->devicePixelRatio());
-}
-
 const QString kTitle = QStringLiteral("Tervelo--华氏与摄氏换算 V1.0");
 const QString kCaption = QStringLiteral("华氏与摄氏换算 V1.0");
-
-struct SeenBox {
-  bool seen = false;
-  QString caption, message;
-  bool stopIcon = false;
-  QStringList buttons;
-  Qt::WindowModality modality = Qt::NonModal;
-  bool inView = false;
-  bool linesFit = false;
-  QRect frame;
-  QRect screen;
-  qint64 openedAfterMs = -1;
-};
-
-// Runs `action`, which is expected to open an error box; records the box,
-// runs `whileOpen` on it and closes it with its OK button.
-SeenBox ExpectBox(const std::function<void()>& action,
-                  const std::function<void(TErrorBox*)>& whileOpen = nullptr) {
-  SeenBox seen;
-  QElapsedTimer clock;
-  std::function<void()> inspect = [&] {
-    auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      QTimer::singleShot(5, inspect);
-      return;
-    }
-    seen.seen = true;
-    seen.openedAfterMs = clock.elapsed();
-    seen.caption = box->windowTitle();
-    seen.message = box->MessageView() ? box->MessageView()->Text() : box->MessageLabel()->text();
-    if (TMessageView* view = box->MessageView()) {
-      // The lines hold the whole text and each fits the view's width.
-      const QFontMetrics metrics(view->font());
-      qsizetype next = 0;
-      seen.linesFit = !view->Lines().empty();
-      for (const TMessageView::Line& line : view->Lines()) {
-        seen.linesFit = seen.linesFit && line.start == next &&
-                        (line.length == 1 || metrics.horizontalAdvance(view->Text().mid(line.start, line.length)) <=
-                                                 view->viewport()->width());
-        next = line.start + line.length;
-        if (!seen.linesFit || view->Lines().size() > 2000) break;  // the first lines suffice for a huge text
-      }
-      if (view->Lines().size() <= 2000) seen.linesFit = seen.linesFit && next == view->Text().size();
-    }
-    seen.inView = box->MessageView() != nullptr;
-    seen.stopIcon = SameImage(box->IconLabel()->pixmap(), StopIcon(box));
-    for (QAbstractButton* button : box->Buttons()->buttons()) seen.buttons << button->text();
-    seen.modality = box->windowModality();
-    seen.frame = box->frameGeometry();
-    seen.screen = box->screen()->availableGeometry();
-    if (whileOpen) whileOpen(box);
-    box->OkButton()->click();
-  };
-  QTimer::singleShot(0, inspect);
-  clock.start();
-  action();
-  return seen;
-}
 
 QByteArray X11Property(QWidget* window, const char* name) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
