@@ -74,23 +74,39 @@ class FlatWindowTest : public QObject {
     QCOMPARE(form.FlatGroupBox1->title(), QString("转换方式(&F)"));
   }
 
+  // The window's own hint, on a clock driven by hand: 500 ms to show, 25 ms
+  // when moving on from a showing hint, 5000 ms to go.
   void HintsOfTheWindow() {
+    ManualClock clock;  // outlives the form, whose hint holds its timers
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FlatHint1->UseTimers(clock.Factory());
     form.FlatHint1->SetPointerSource([] { return QPoint(500, 300); });
     Enter(form.BitBtn1);
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    clock.Advance(TFlatHint::kHintPause - 1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("点击这里进行换算"));
     QVERIFY(form.isActiveWindow());
     Leave(form.BitBtn1);
     QVERIFY(!form.FlatHint1->IsHintShowing());
 
-    Enter(form.RadioButton2);
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    Enter(form.RadioButton2);  // straight on from a showing hint
+    clock.Advance(TFlatHint::kHintShortPause - 1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("将华氏度换算成摄氏度"));
+    clock.Advance(TFlatHint::kHintHidePause - 1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+
     Leave(form.RadioButton2);  // onto the group box, which has its own hint
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    clock.Advance(TFlatHint::kHintPause);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("选择换算的方式"));
     QTest::keyClick(form.Edit1, Qt::Key_5);
     QVERIFY(!form.FlatHint1->IsHintShowing());
