@@ -16,7 +16,11 @@ build/dev/build.ninja: CMakeLists.txt CMakePresets.json | deps
 build: deps build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS)
 
-run: build
+# Only the program and the runner's screen grabber, not the tests.
+RUN_TARGETS = kalvit kalvit_screen_grab
+
+run: deps build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run.sh build/dev
 
 test: deps
@@ -48,7 +52,8 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	scripts/run-bench.sh build/release
 
-screenshots: build
+screenshots: deps build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/screenshots.sh build/dev screenshots
 
 install: deps

@@ -1,29 +1,20 @@
 #!/usr/bin/env bash
 # Starts Kalvit from a build tree: scripts/run.sh BUILD_DIR
-# Without a display it runs the program on a virtual X display instead,
-# converts 37 from Celsius as a user would, saves a screenshot of the window
-# and prints the screenshot's path.
+# Without a display it runs the program on a private virtual X display
+# instead, converts 37 from Celsius as a user would, saves a screenshot of the
+# window and prints the screenshot's path. Every wait there is bounded: a
+# program that never shows its window is given up with a message after
+# KALVIT_WINDOW_TIMEOUT seconds (default 20).
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+# The private D-Bus and accessibility daemons chatter; keep the rest.
+quiet() { grep -Ev --line-buffered '^(dbus-daemon|SpiRegistry|X connection to)' || true; }
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build/dev}" && pwd)
 program=$build/app/gui/kalvit
-if [[ -z ${KALVIT_ON_XVFB:-} ]]; then
-  if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-    exec "$program"
-  fi
-  KALVIT_ON_XVFB=1 exec "$here/scripts/virtual-display.sh" "$0" "$build"
+[[ -x $program ]] || { echo "run.sh: missing $program: build first" >&2; exit 1; }
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+  exec "$program"
 fi
-
-out=$(mktemp -d /tmp/kalvit-run.XXXXXX)
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
-sleep 0.5
-# The Celsius box has the focus with its "0" selected: type over it, then
-# Tab to the convert button (Fahrenheit box, direction, button) and press Enter.
-xdotool type --delay 50 37
-xdotool key --delay 50 Tab Tab Tab Return
-sleep 0.5
-"$build/tests/e2e/kalvit-xgrab" "$window" "$out/kalvit.png"
-echo "Converted 37 °C; screenshot: $out/kalvit.png"
+# Standard output and standard error each through the filter; a pipeline,
+# so the script ends only when both filters have passed everything on.
+{ "$here/virtual-display.sh" dbus-run-session -- /usr/bin/python3 "$here/kalvit_session.py" run "$build" 2>&1 1>&3 3>&- | quiet >&2; } 3>&1 | quiet

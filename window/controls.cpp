@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -23,12 +26,6 @@ Qt::KeyboardModifiers CommandModifiers(const QKeyEvent* event) {
   return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-// Moves a slice boundary off the middle of a surrogate pair.
-qsizetype OffSurrogate(const QString& whole, qsizetype at) {
-  if (at > 0 && at < whole.size() && whole[at].isLowSurrogate()) return at - 1;
-  return at;
-}
-
 }  // namespace
 
 bool IsArrowKey(int key) {
@@ -39,111 +36,140 @@ bool IsForwardArrow(int key) { return key == Qt::Key_Right || key == Qt::Key_Dow
 
 // ---------------------------------------------------------------- TEdit
 
+namespace {
+
+std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+
+QString ToQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// The edit actions of Qt's standard context menu, recognised by what they
+// are: their label as QLineEdit's menu translates it, or the standard key
+// shown after the tab ("&Copy\tCtrl+C"). Qt gives them no names or roles.
+enum class EditAction { Other, Undo, Redo, Cut, Copy, Paste };
+
+bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key) {
+  const QString text = action->text();
+  const QString shownLabel = text.section(u'\t', 0, 0);
+  const QString shownKey = text.section(u'\t', 1);
+  if (shownLabel == QCoreApplication::translate("QLineEdit", label)) return true;
+  if (shownKey.isEmpty()) return false;
+  const QList<QKeySequence> standard = QKeySequence::keyBindings(key);
+  return std::any_of(standard.begin(), standard.end(), [&](const QKeySequence& sequence) {
+    return sequence.toString(QKeySequence::NativeText) == shownKey;
+  });
+}
+
+EditAction EditActionOf(const QAction* action) {
+  if (action->isSeparator()) return EditAction::Other;
+  if (Is(action, "&Undo", QKeySequence::Undo)) return EditAction::Undo;
+  if (Is(action, "&Redo", QKeySequence::Redo)) return EditAction::Redo;
+  if (Is(action, "Cu&t", QKeySequence::Cut)) return EditAction::Cut;
+  if (Is(action, "&Copy", QKeySequence::Copy)) return EditAction::Copy;
+  if (Is(action, "&Paste", QKeySequence::Paste)) return EditAction::Paste;
+  return EditAction::Other;
+}
+
+}  // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(std::numeric_limits<int>::max());
-  connect(this, &QLineEdit::textChanged, this, &TEdit::SliceTextChanged);
+  // Qt reports an edit (textEdited) before the change itself (textChanged);
+  // a change without it came from setText() or clear().
+  connect(this, &QLineEdit::textEdited, this, [this] { userEdit_ = true; });
+  connect(this, &QLineEdit::textChanged, this, &TEdit::QtTextChanged);
   connect(this, &QLineEdit::selectionChanged, this, &TEdit::SliceSelectionChanged);
   connect(this, &QLineEdit::cursorPositionChanged, this, &TEdit::SliceCursorMoved);
 }
 
-QString TEdit::text() const {
-  if (!HoldsSlice()) return QLineEdit::text();
-  if (sliceEdited_) {
-    const QString shown = QLineEdit::text();
-    QString folded;
-    folded.reserve(whole_.size() - (sliceEnd_ - sliceStart_) + shown.size());
-    folded.append(QStringView(whole_).left(sliceStart_)).append(shown).append(QStringView(whole_).mid(sliceEnd_));
-    whole_ = folded;
-    sliceEnd_ = sliceStart_ + shown.size();
-    sliceEdited_ = false;
-  }
-  return whole_;
+QString TEdit::WholeText() const {
+  if (!store_.IsSliced()) return QLineEdit::text();
+  return QString::fromStdU16String(store_.Whole());
 }
 
-void TEdit::setText(const QString& text) { ShowAround(text, text.size()); }
-
-void TEdit::SetText(const QString& text) {
-  if (this->text() == text) return;
-  ShowAround(text, 0);
+void TEdit::ShowResult(const QString& text) {
+  if (store_.Whole().size() == static_cast<size_t>(text.size()) && WholeText() == text) return;
+  ReplaceWhole(text, 0);
 }
 
-qsizetype TEdit::AbsoluteCursor() const { return sliceStart_ + cursorPosition(); }
+qsizetype TEdit::AbsoluteCursor() const {
+  return static_cast<qsizetype>(store_.ToWhole(static_cast<size_t>(cursorPosition())));
+}
+
+void TEdit::ReplaceWhole(const QString& whole, qsizetype cursor) {
+  store_.Assign(ToU16(whole), static_cast<size_t>(cursor));
+  ShowSlice(cursor);
+}
+
+void TEdit::MoveSliceTo(qsizetype cursor) {
+  store_.CentreOn(static_cast<size_t>(cursor));
+  ShowSlice(cursor);
+}
 
 // Example: a text of 10'000'000 characters with the caret at 5'000'000 gives
 // Qt the characters 4'997'952 .. 5'002'047 with the caret at 2048.
-void TEdit::ShowAround(const QString& whole, qsizetype cursor) {
-  qsizetype start = 0;
-  qsizetype end = whole.size();
-  if (whole.size() > kLongText) {
-    start = OffSurrogate(whole, std::clamp<qsizetype>(cursor - kSliceLength / 2, 0,
-                                                      whole.size() - kSliceLength));
-    end = OffSurrogate(whole, start + kSliceLength);
-  }
-  const QString shown = whole.mid(start, end - start);
+void TEdit::ShowSlice(qsizetype cursor) {
+  const QString shown = ToQString(store_.Slice());
   reslicing_ = true;
-  slicing_ = end - start < whole.size();
-  whole_ = slicing_ ? whole : QString();
-  sliceStart_ = start;
-  sliceEnd_ = end;
-  sliceEdited_ = false;
   wholeSelected_ = false;
   QLineEdit::setText(shown);
-  setCursorPosition(static_cast<int>(std::clamp<qsizetype>(cursor - start, 0, shown.size())));
+  setCursorPosition(static_cast<int>(store_.ToSlice(static_cast<size_t>(std::max<qsizetype>(cursor, 0)))));
   reslicing_ = false;
 }
 
-void TEdit::SliceTextChanged() {
+void TEdit::QtTextChanged() {
+  const bool edited = std::exchange(userEdit_, false);
   if (reslicing_) return;
-  if (wholeSelected_) {
-    // The whole text was replaced. Showing the result afresh also clears Qt's
-    // undo, which could only bring back the old slice, not the old text.
-    ShowAround(QLineEdit::text(), cursorPosition());
+  if (!edited || wholeSelected_) {
+    // setText() or clear(), or the whole text replaced by an edit of the
+    // whole selected slice. Showing the result afresh also clears Qt's undo,
+    // which could only bring back the old slice, not the old text.
+    ReplaceWhole(QLineEdit::text(), edited ? cursorPosition() : QLineEdit::text().size());
     return;
   }
-  sliceEdited_ = slicing_;
-  if (QLineEdit::text().size() > kLongText) ShowAround(text(), AbsoluteCursor());
+  store_.SliceEdited(ToU16(QLineEdit::text()));
+  if (store_.SliceTooLong()) MoveSliceTo(AbsoluteCursor());
 }
 
 void TEdit::SliceSelectionChanged() {
   if (reslicing_) return;
   const qsizetype shown = QLineEdit::text().size();
   wholeSelected_ =
-      HoldsSlice() && shown > 0 && selectionStart() == 0 && selectionLength() == shown;
+      store_.IsSliced() && shown > 0 && selectionStart() == 0 && selectionLength() == shown;
 }
 
 void TEdit::SliceCursorMoved(int, int newPosition) {
-  if (reslicing_ || !HoldsSlice() || hasSelectedText()) return;
-  const bool atHeadEdge = newPosition == 0 && sliceStart_ > 0;
-  const bool atTailEdge = newPosition == QLineEdit::text().size() && sliceEnd_ < whole_.size();
-  if (atHeadEdge || atTailEdge) ShowAround(text(), AbsoluteCursor());
+  if (reslicing_ || !store_.IsSliced() || hasSelectedText()) return;
+  if (store_.AtInnerEdge(static_cast<size_t>(newPosition))) MoveSliceTo(AbsoluteCursor());
 }
 
 bool TEdit::PasteLong() {
   const QString pasted = QGuiApplication::clipboard()->text();
-  const QString whole = text();
+  const auto whole = static_cast<qsizetype>(store_.Whole().size());
   qsizetype from = AbsoluteCursor();
   qsizetype to = from;
   if (wholeSelected_) {
     from = 0;
-    to = whole.size();
+    to = whole;
   } else if (hasSelectedText()) {
-    from = sliceStart_ + selectionStart();
+    from = AbsoluteCursor() - cursorPosition() + selectionStart();
     to = from + selectionLength();
   }
-  if (whole.size() - (to - from) + pasted.size() <= kLongText) return false;
-  ShowAround(whole.left(from) + pasted + whole.mid(to), from + pasted.size());
+  if (whole - (to - from) + pasted.size() <= kLongText) return false;
+  store_.Splice(static_cast<size_t>(from), static_cast<size_t>(to), ToU16(pasted));
+  ShowSlice(from + pasted.size());
   return true;
 }
 
 bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
-  if (!HoldsSlice()) return false;
+  if (!store_.IsSliced()) return false;
   if (event->matches(QKeySequence::MoveToStartOfLine) ||
       event->matches(QKeySequence::MoveToStartOfDocument)) {
-    ShowAround(text(), 0);
+    MoveSliceTo(0);
   } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
              event->matches(QKeySequence::MoveToEndOfDocument)) {
-    const QString whole = text();
-    ShowAround(whole, whole.size());
+    MoveSliceTo(static_cast<qsizetype>(store_.Whole().size()));
   } else if (wholeSelected_ && event->matches(QKeySequence::Copy)) {
     CopyWhole();
     return true;
@@ -155,45 +181,57 @@ bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
 }
 
 bool TEdit::UndoesWholeSlice(const QKeyEvent* event) const {
-  return HoldsSlice() && wholeSelected_ &&
+  return store_.IsSliced() && wholeSelected_ &&
          (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo));
 }
 
-void TEdit::CopyWhole() { QGuiApplication::clipboard()->setText(text()); }
+void TEdit::CopyWhole() { QGuiApplication::clipboard()->setText(WholeText()); }
 
 void TEdit::CutWhole() {
   CopyWhole();
-  if (!isReadOnly()) SetText(QString());
+  if (!isReadOnly()) ReplaceWhole(QString(), 0);
 }
 
-// Qt's menu of an editable line edit: Undo, Redo, Cut, Copy, Paste, Delete,
-// Select All (and separators). The items are named here after their role.
-// While the whole long text is selected, Undo and Redo are off: Qt would take
-// their result for a replacement of the whole text.
+// Qt's own menu of the box, with Paste, and Copy and Cut of a whole long
+// text, acting on the whole text rather than on Qt's slice. The edit actions
+// are named here ("edit-undo", "edit-redo", "edit-cut", "edit-copy",
+// "edit-paste") so that they can be found. While the whole long text is
+// selected, Undo and Redo are off: Qt would take their result for a
+// replacement of the whole text.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QList<QAction*> items;
-  for (QAction* item : menu->actions())
-    if (!item->isSeparator()) items.append(item);
-  if (!isReadOnly() && items.size() >= 5) {
-    items[2]->setObjectName(QStringLiteral("edit-cut"));
-    items[3]->setObjectName(QStringLiteral("edit-copy"));
-    items[4]->setObjectName(QStringLiteral("edit-paste"));
-    // Qt's own Copy, Cut and Paste see only the slice; while a long text is
-    // held, they act on the whole text.
-    const auto reroute = [menu](QAction* item, auto action) {
-      QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
-      QObject::connect(item, &QAction::triggered, menu, action);
-    };
-    reroute(items[4], [this] {
-      if (!PasteLong()) paste();
-    });
-    if (HoldsSlice() && wholeSelected_) {
-      items[0]->setEnabled(false);
-      items[1]->setEnabled(false);
-      reroute(items[2], [this] { CutWhole(); });
-      reroute(items[3], [this] { CopyWhole(); });
+  const auto reroute = [menu](QAction* item, auto action) {
+    QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(item, &QAction::triggered, menu, action);
+  };
+  const bool wholeLongText = store_.IsSliced() && wholeSelected_;
+  for (QAction* item : menu->actions()) {
+    switch (EditActionOf(item)) {
+      case EditAction::Undo:
+        item->setObjectName(QStringLiteral("edit-undo"));
+        if (wholeLongText) item->setEnabled(false);
+        break;
+      case EditAction::Redo:
+        item->setObjectName(QStringLiteral("edit-redo"));
+        if (wholeLongText) item->setEnabled(false);
+        break;
+      case EditAction::Cut:
+        item->setObjectName(QStringLiteral("edit-cut"));
+        if (wholeLongText && !isReadOnly()) reroute(item, [this] { CutWhole(); });
+        break;
+      case EditAction::Copy:
+        item->setObjectName(QStringLiteral("edit-copy"));
+        if (wholeLongText) reroute(item, [this] { CopyWhole(); });
+        break;
+      case EditAction::Paste:
+        item->setObjectName(QStringLiteral("edit-paste"));
+        if (!isReadOnly()) reroute(item, [this] {
+            if (!PasteLong()) paste();
+          });
+        break;
+      case EditAction::Other:
+        break;
     }
   }
   menu->popup(event->globalPos());

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "window/events.h"
+#include "window/sliced_text.h"
 
 // A single-line number box.
 // - Every character that typing delivers (control characters included: Ctrl+C
@@ -18,36 +19,36 @@
 //   and the context menu keep Qt's editing, so paste stays unfiltered.
 // - Getting the focus other than by a mouse click or a window re-activation
 //   selects the whole text.
-// - No length limit.
-// - A very long text (a pasted 10 MB line) is not handed to Qt whole: Qt lays
-//   out and measures its whole text on every edit and every repaint. Qt holds
-//   a slice of kSliceLength characters around the caret; the whole text is
-//   kept here and text() gives it back (text() and setText() hide
-//   QLineEdit's: through a QLineEdit pointer, and to a screen reader, a long
-//   text shows as its slice). The caret reaching an end of the slice, or
-//   Home and End, move the slice. A selection of the whole slice stands for the
-//   whole text, so select-all then typing or Delete replaces all of it, and
-//   Copy and Cut (Ctrl+Insert, Shift+Delete, the context menu) take all of it.
+// - No length limit. WholeText() is the box's text, of any length.
+//
+// What Qt holds: a text of up to kLongText characters whole; a longer one (a
+// pasted 10 MB line) only as a slice of kSliceLength characters around the
+// caret, the whole text being kept in a kalvit::SlicedText (Qt would lay out
+// the whole text on every keystroke). So QLineEdit::text() - and everything
+// that reads it: the restyling, accessibility (a screen reader reads the
+// slice, with the caret in it), input methods - sees the slice of a long text.
+// QLineEdit::setText() and clear() replace the whole text, as usual, with the
+// caret at the end. The caret reaching an end of the slice, or Home and End,
+// move the slice. A selection of the whole slice stands for the whole text,
+// so select-all then typing or Delete replaces all of it, and Copy and Cut
+// (Ctrl+Insert, Shift+Delete, the context menu) take all of it.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  // Texts up to kLongText characters are held by Qt whole, as usual.
-  static constexpr qsizetype kLongText = 8192;
-  static constexpr qsizetype kSliceLength = 4096;
+  static constexpr qsizetype kLongText = kalvit::SlicedText::kLongText;
+  static constexpr qsizetype kSliceLength = kalvit::SlicedText::kSliceLength;
 
   explicit TEdit(QWidget* parent = nullptr);
 
   // The whole text, also while Qt holds only a slice of it.
-  QString text() const;
-  // Replaces the whole text; the caret goes to its end (as QLineEdit does).
-  void setText(const QString& text);
+  QString WholeText() const;
 
-  // Sets the text unless it is already the text; a new text leaves the caret
-  // at the start with nothing selected.
-  //   "0" -> SetText("32"): text "32", cursor 0, no selection
-  //   "32" selected -> SetText("32"): nothing changes, still selected
-  void SetText(const QString& text);
+  // Shows a conversion result: sets the text unless it is already the text;
+  // a new text leaves the caret at the start with nothing selected.
+  //   "0" -> ShowResult("32"): text "32", cursor 0, no selection
+  //   "32" selected -> ShowResult("32"): nothing changes, still selected
+  void ShowResult(const QString& text);
 
   TKeyPressEvent OnKeyPress;
 
@@ -58,14 +59,16 @@ class TEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  bool HoldsSlice() const { return slicing_; }
   qsizetype AbsoluteCursor() const;
-  // Lets Qt hold the slice of `whole` around `cursor` (an index into
-  // `whole`), or all of it when it is short, and puts the caret there.
-  void ShowAround(const QString& whole, qsizetype cursor);
-  // Qt's text changed by an edit: a replaced whole-text selection drops the
-  // rest, and a slice grown long (a paste) is cut down again.
-  void SliceTextChanged();
+  // Replaces the whole text and shows the slice around `cursor`.
+  void ReplaceWhole(const QString& whole, qsizetype cursor);
+  // Gives Qt the current slice with the caret at `cursor` (an index into
+  // the whole text).
+  void ShowSlice(qsizetype cursor);
+  void MoveSliceTo(qsizetype cursor);
+  // Qt's text changed: by an edit of the slice (typing, paste, undo), by a
+  // replacement of the whole selected text, or by setText()/clear().
+  void QtTextChanged();
   void SliceSelectionChanged();
   void SliceCursorMoved(int oldPosition, int newPosition);
   // Shift+Insert with a long result: inserted here, without Qt laying out
@@ -83,17 +86,10 @@ class TEdit : public QLineEdit {
   // (empty when the handler dropped it).
   QString FilterTyped(const QString& typed);
 
-  // While slicing_, the whole text is whole_ with [sliceStart_, sliceEnd_)
-  // replaced by Qt's text; sliceEdited_ says whether that differs from
-  // whole_'s own piece. text() folds an edited slice back into whole_, so
-  // repeated calls and caret moves copy nothing.
-  mutable QString whole_;
-  qsizetype sliceStart_ = 0;
-  mutable qsizetype sliceEnd_ = 0;
-  mutable bool sliceEdited_ = false;
-  bool slicing_ = false;
-  bool wholeSelected_ = false;  // the whole slice, and so the whole text, is selected
-  bool reslicing_ = false;      // Qt's text is being replaced by ShowAround
+  kalvit::SlicedText store_;
+  bool wholeSelected_ = false;  // the whole slice of a long text, and so the whole text, is selected
+  bool reslicing_ = false;      // Qt's text is being replaced by ShowSlice
+  bool userEdit_ = false;       // Qt reported the coming text change as an edit
 };
 
 // A radio button of a group of two inside one parent.

@@ -219,11 +219,11 @@ void TForm1::BitBtn1Click(QObject*) {
   TEdit* target = toFahrenheit ? Edit2 : Edit1;
   const auto direction = toFahrenheit ? kalvit::Direction::CelsiusToFahrenheit
                                       : kalvit::Direction::FahrenheitToCelsius;
-  const QByteArray text = source->text().toUtf8();
+  const QByteArray text = source->WholeText().toUtf8();
   const std::optional<std::string> result =
       kalvit::ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())),
                           separator_);
-  if (result) target->SetText(QString::fromStdString(*result));
+  if (result) target->ShowResult(QString::fromStdString(*result));
 }
 
 void TForm1::Edit1KeyPress(QObject*, char& Key) {

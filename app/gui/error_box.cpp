@@ -1,10 +1,17 @@
 #include "app/gui/error_box.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/gui/message_view.h"
@@ -14,30 +21,66 @@ namespace {
 // Measuring a huge text would take longer than showing it; past this length
 // it is certainly wider than one line.
 constexpr qsizetype kMeasureLimit = 400;
+// Room between the icon and the message.
+constexpr int kIconGap = 7;
 
 bool FitsOnOneLine(const QString& message, const QFont& font) {
   if (message.size() > kMeasureLimit || message.contains(u'\n')) return false;
   return QFontMetrics(font).horizontalAdvance(message) <= TErrorBox::kMaxLineWidth;
 }
 
+// Screen readers treat the box as an alert: they announce it, with its
+// caption and message, as soon as it opens.
+QAccessibleInterface* AccessibleErrorBox(const QString& className, QObject* object) {
+  if (className != QLatin1String(TErrorBox::staticMetaObject.className())) return nullptr;
+  auto* box = qobject_cast<TErrorBox*>(object);
+  return box ? new QAccessibleWidget(box, QAccessible::AlertMessage) : nullptr;
+}
+
 }  // namespace
 
 TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* parent)
-    : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, parent), message_(message) {
+    : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      message_(message) {
+  static const bool accessible = (QAccessible::installFactory(AccessibleErrorBox), true);
+  Q_UNUSED(accessible);
+  setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
-  setTextFormat(Qt::PlainText);
-  if (FitsOnOneLine(message, font()))
-    setText(message);
-  else
-    ShowInView();
-  // Screen readers announce the box with its message.
   setAccessibleName(caption);
-  setAccessibleDescription(message.left(kMeasureLimit * 10));
+
+  icon_ = new QLabel(this);
+  icon_->setObjectName(QStringLiteral("StopIcon"));
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                       .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+  icon_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  buttons_->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+  auto* grid = new QGridLayout(this);
+  // The icon spans two rows, so a one-line message sits level with the
+  // icon's upper half rather than centred beside it.
+  grid->addWidget(icon_, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addItem(new QSpacerItem(kIconGap, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, 1, 2, 1);
+  grid->addWidget(CreateMessageWidget(), 0, 2);
+  grid->addWidget(buttons_, 2, 0, 1, 3);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+  OkButton()->setFocus();
 }
 
-void TErrorBox::ShowInView() {
-  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  auto* grid = qobject_cast<QGridLayout*>(layout());
+QWidget* TErrorBox::CreateMessageWidget() {
+  if (FitsOnOneLine(message_, font())) {
+    label_ = new QLabel(message_, this);
+    label_->setObjectName(QStringLiteral("MessageLabel"));
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    // Short enough to be announced whole with the box.
+    setAccessibleDescription(message_);
+    return label_;
+  }
   view_ = new TMessageView(message_, this);
   view_->setObjectName(QStringLiteral("MessageView"));
   view_->setFrameShape(QFrame::NoFrame);
@@ -46,12 +89,24 @@ void TErrorBox::ShowInView() {
   const int lineHeight = QFontMetrics(font()).lineSpacing();
   view_->setFixedSize(std::min(kMaxLineWidth, screen.width() * 2 / 3),
                       std::min(lineHeight * 12, screen.height() / 2));
-  if (label != nullptr && grid != nullptr) {
-    int row = 0, column = 0, rows = 1, columns = 1;
-    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-    label->hide();
-    grid->addWidget(view_, row, column, rows, columns);
-  } else if (grid != nullptr) {
-    grid->addWidget(view_, 0, 2);
+  return view_;
+}
+
+QPushButton* TErrorBox::OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+
+void TErrorBox::CopyMessage() const { QGuiApplication::clipboard()->setText(message_); }
+
+void TErrorBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyMessage();
+    event->accept();
+    return;
   }
+  QDialog::keyPressEvent(event);
+}
+
+void TErrorBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }

@@ -1,11 +1,14 @@
 #include "app/gui/message_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -35,10 +38,74 @@ class Advances {
   QHash<QString, int> others_;
 };
 
+// The view as read-only text for assistive technology (AT-SPI's Text
+// interface): the whole text at any length, not a description cut short.
+class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit AccessibleMessageView(TMessageView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  // The widget's name and description, beside the text interface's text().
+  using QAccessibleWidget::text;
+  // The text interface. Offsets count UTF-16 code units, as Qt's own do.
+  QString text(int startOffset, int endOffset) const override {
+    const QString& whole = View()->Text();
+    const qsizetype start = std::clamp<qsizetype>(startOffset, 0, whole.size());
+    const qsizetype end = endOffset < 0 ? whole.size() : std::clamp<qsizetype>(endOffset, start, whole.size());
+    return whole.mid(start, end - start);
+  }
+  int characterCount() const override {
+    return static_cast<int>(std::min<qsizetype>(View()->Text().size(), INT_MAX));
+  }
+  QRect characterRect(int offset) const override {
+    const QRect inView = View()->CharacterRect(offset);
+    return QRect(View()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return static_cast<int>(View()->OffsetAt(View()->viewport()->mapFromGlobal(point)));
+  }
+  void scrollToSubstring(int startIndex, int) override { View()->ScrollTo(startIndex); }
+  // No caret and no selection: the text is only read.
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  int selectionCount() const override { return 0; }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return QString();
+  }
+
+ private:
+  TMessageView* View() const { return static_cast<TMessageView*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+  if (className != QLatin1String(TMessageView::staticMetaObject.className())) return nullptr;
+  auto* view = qobject_cast<TMessageView*>(object);
+  return view ? new AccessibleMessageView(view) : nullptr;
+}
+
 }  // namespace
 
 TMessageView::TMessageView(const QString& text, QWidget* parent)
     : QAbstractScrollArea(parent), text_(text) {
+  static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
+  Q_UNUSED(accessible);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -73,8 +140,49 @@ void TMessageView::BreakLines(int width) {
   if (start < size || lines_.empty()) lines_.push_back({start, size - start});
 }
 
+int TMessageView::LineHeight() const { return QFontMetrics(font()).lineSpacing(); }
+
+size_t TMessageView::LineOf(qsizetype offset) const {
+  // The last line starting at or before `offset`.
+  const auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                      [](qsizetype at, const Line& line) { return at < line.start; });
+  return after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin() - 1);
+}
+
+QRect TMessageView::CharacterRect(qsizetype offset) const {
+  if (offset < 0 || offset >= text_.size() || lines_.empty()) return QRect();
+  const size_t index = LineOf(offset);
+  const Line& line = lines_[index];
+  const QFontMetrics metrics(font());
+  const int x = metrics.horizontalAdvance(text_.mid(line.start, std::max<qsizetype>(0, offset - line.start)));
+  const int first = verticalScrollBar()->value();
+  const int y = (static_cast<int>(std::min<size_t>(index, INT_MAX / 2)) - first) * LineHeight();
+  return QRect(x, y, metrics.horizontalAdvance(text_[offset]), LineHeight());
+}
+
+qsizetype TMessageView::OffsetAt(const QPoint& point) const {
+  if (lines_.empty() || point.y() < 0 || point.x() < 0) return -1;
+  const size_t index = static_cast<size_t>(verticalScrollBar()->value() + point.y() / LineHeight());
+  if (index >= lines_.size()) return -1;
+  const Line& line = lines_[index];
+  const QFontMetrics metrics(font());
+  int used = 0;
+  for (qsizetype at = line.start; at < line.start + line.length; ++at) {
+    used += metrics.horizontalAdvance(text_[at]);
+    if (point.x() < used) return at;
+  }
+  return -1;
+}
+
+void TMessageView::ScrollTo(qsizetype offset) {
+  const auto index = static_cast<int>(std::min<size_t>(LineOf(offset), INT_MAX));
+  const int visible = std::max(1, viewport()->height() / LineHeight());
+  if (index < verticalScrollBar()->value() || index >= verticalScrollBar()->value() + visible)
+    verticalScrollBar()->setValue(index);
+}
+
 void TMessageView::UpdateScrollRange() {
-  const int lineHeight = QFontMetrics(font()).lineSpacing();
+  const int lineHeight = LineHeight();
   const int visible = std::max(1, viewport()->height() / lineHeight);
   const auto count = static_cast<int>(std::min<size_t>(lines_.size(), INT_MAX));
   verticalScrollBar()->setRange(0, std::max(0, count - visible));

@@ -1,9 +1,11 @@
 // A read-only view of a text of any length: lines broken anywhere to fit the
 // width, only the visible lines laid out and drawn, so even a 10 MB message
-// shows at once.
+// shows at once. Assistive technology reads it through the accessible text
+// interface: the whole text, any range of it, and where each character sits.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -23,6 +25,16 @@ class TMessageView : public QAbstractScrollArea {
   // (line feeds excluded).
   const std::vector<Line>& Lines() const { return lines_; }
 
+  // The index into Lines() of the line holding the character at `offset`.
+  size_t LineOf(qsizetype offset) const;
+  // Where the character at `offset` is drawn, in viewport coordinates
+  // (outside the viewport when it is scrolled away).
+  QRect CharacterRect(qsizetype offset) const;
+  // The character drawn at `point` (viewport coordinates), or -1.
+  qsizetype OffsetAt(const QPoint& point) const;
+  // Scrolls so that the line holding `offset` is visible.
+  void ScrollTo(qsizetype offset);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -30,6 +42,7 @@ class TMessageView : public QAbstractScrollArea {
  private:
   void BreakLines(int width);
   void UpdateScrollRange();
+  int LineHeight() const;
 
   QString text_;
   std::vector<Line> lines_;

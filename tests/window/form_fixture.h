@@ -1,9 +1,12 @@
 // Helpers shared by the window tests: a form that records the errors its
-// handlers let escape, and keys sent with the text a real keyboard delivers.
+// handlers let escape, keys sent with the text a real keyboard delivers,
+// showing the window active, and opening a number box's context menu.
 #pragma once
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QString>
 #include <QtTest>
 #include <string>
@@ -38,4 +41,12 @@ inline bool ShowActive(QWidget* form) {
   form->show();
   form->activateWindow();
   return QTest::qWaitForWindowActive(form);
+}
+
+// Opens `edit`'s own context menu as the keyboard's menu key does; returns
+// the menu (nullptr when none opened).
+inline QMenu* OpenContextMenu(TEdit* edit) {
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit, &open);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }

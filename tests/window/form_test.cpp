@@ -17,6 +17,7 @@
 
 #include "form_fixture.h"
 #include "window/flat/flat_group_box.h"
+#include "window/flat/xp_menu.h"
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -44,8 +45,8 @@ class FormTest : public QObject {
   }
 
   void InitialState() {
-    QCOMPARE(F().Edit1->text(), QString("0"));
-    QCOMPARE(F().Edit2->text(), QString());
+    QCOMPARE(F().Edit1->WholeText(), QString("0"));
+    QCOMPARE(F().Edit2->WholeText(), QString());
     QVERIFY(F().RadioButton1->isChecked());
     QVERIFY(!F().RadioButton2->isChecked());
   }
@@ -104,11 +105,11 @@ class FormTest : public QObject {
     auto* widget = F().findChild<QWidget*>(name);
     QCOMPARE(widget->pos(), designed.topLeft());
     QCOMPARE(widget->width(), designed.width());
-    // The restyled edits lose their sunken border at the first activation: 21 -> 19.
-    if (qobject_cast<TEdit*>(widget))
-      QVERIFY2(widget->height() == 21 || widget->height() == 19, qPrintable(QString::number(widget->height())));
-    else
-      QCOMPARE(widget->height(), designed.height());
+    // Shown and active, the window has had its first activation, at which
+    // the restyled edits lose their sunken border: 21 -> 19.
+    QVERIFY(F().XPMenu1->IsRestyled());
+    const bool restyledEdit = qobject_cast<TEdit*>(widget) != nullptr;
+    QCOMPARE(widget->height(), restyledEdit ? 19 : designed.height());
   }
 
   void LabelsSitAtTheirDesignedPlaces() {
@@ -230,7 +231,7 @@ class FormTest : public QObject {
     SendKey(&F(), Qt::Key_C, Qt::ControlModifier, "\x03");
     SendKey(&F(), Qt::Key_X, Qt::ControlModifier, "\x18");
     QCOMPARE(QApplication::clipboard()->text(), QString("77"));
-    QCOMPARE(F().Edit1->text(), QString("12"));
+    QCOMPARE(F().Edit1->WholeText(), QString("12"));
   }
 
   void ShiftInsertPastesUnfiltered() {
@@ -238,19 +239,48 @@ class FormTest : public QObject {
     QApplication::clipboard()->setText("1,5 abc");
     F().Edit1->setFocus(Qt::TabFocusReason);  // "0" selected: the paste replaces it
     SendKey(&F(), Qt::Key_Insert, Qt::ShiftModifier, QString());
-    QCOMPARE(F().Edit1->text(), QString("1,5 abc"));
+    QCOMPARE(F().Edit1->WholeText(), QString("1,5 abc"));
   }
 
+  // The box's own context menu (not Qt's standard one): its Paste inserts
+  // the clipboard unfiltered.
   void ContextMenuPasteIsUnfiltered() {
     QApplication::clipboard()->setText("x-y");
     F().Edit2->setText("");
-    std::unique_ptr<QMenu> menu(F().Edit2->createStandardContextMenu());
-    QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-      if (action->text().remove(u'&').startsWith("Paste")) paste = action;
+    QMenu* menu = OpenContextMenu(F().Edit2);
+    QVERIFY(menu);
+    auto* paste = menu->findChild<QAction*>("edit-paste");
     QVERIFY(paste);
     paste->trigger();
-    QCOMPARE(F().Edit2->text(), QString("x-y"));
+    menu->close();
+    QCOMPARE(F().Edit2->WholeText(), QString("x-y"));
+  }
+
+  // The box finds its menu's edit actions by what they are, whether or not
+  // the menu shows their keys.
+  void ContextMenuEditActionsAreRecognised_data() {
+    QTest::addColumn<bool>("keysShown");
+    QTest::newRow("keys shown") << true;
+    QTest::newRow("keys not shown") << false;
+  }
+  void ContextMenuEditActionsAreRecognised() {
+    QFETCH(bool, keysShown);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, !keysShown);
+    F().Edit1->setText("12");
+    F().Edit1->selectAll();
+    QMenu* menu = OpenContextMenu(F().Edit1);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+    QVERIFY(menu);
+    const std::pair<const char*, const char*> expected[] = {
+        {"edit-undo", "Undo"}, {"edit-redo", "Redo"}, {"edit-cut", "Cut"},
+        {"edit-copy", "Copy"}, {"edit-paste", "Paste"}};
+    for (const auto& [name, label] : expected) {
+      auto* action = menu->findChild<QAction*>(name);
+      QVERIFY2(action, name);
+      QVERIFY2(action->text().remove(u'&').startsWith(label), qPrintable(action->text()));
+      QCOMPARE(action->text().contains(u'\t'), keysShown);
+    }
+    menu->close();
   }
 
   void DeleteKeyEdits() {
@@ -259,14 +289,14 @@ class FormTest : public QObject {
     F().Edit1->setText("123");
     F().Edit1->setCursorPosition(0);
     SendKey(&F(), Qt::Key_Delete, Qt::NoModifier, "\x7f");  // X11 sends U+007F with Delete
-    QCOMPARE(F().Edit1->text(), QString("23"));
+    QCOMPARE(F().Edit1->WholeText(), QString("23"));
   }
 
   void MinusAndStopAnywhereAnyNumberOfTimes() {
     QVERIFY(ShowActive(&F()));
     F().Edit1->setFocus(Qt::TabFocusReason);
     for (QString ch : {"-", "-", ".", "1", ".", "-"}) SendKey(&F(), Qt::Key_unknown, Qt::NoModifier, ch);
-    QCOMPARE(F().Edit1->text(), QString("--.1.-"));
+    QCOMPARE(F().Edit1->WholeText(), QString("--.1.-"));
   }
 
   void InputMethodTextIsFiltered() {
@@ -275,7 +305,7 @@ class FormTest : public QObject {
     QInputMethodEvent composed(QString(), {});
     composed.setCommitString("5a,三.-");
     QApplication::sendEvent(F().Edit2, &composed);
-    QCOMPARE(F().Edit2->text(), QString("5.-"));
+    QCOMPARE(F().Edit2->WholeText(), QString("5.-"));
   }
 
   void ScaledWindow() {
@@ -296,20 +326,20 @@ class FormTest : public QObject {
     QApplication::clipboard()->setText(longText);
     F().Edit1->setText("");
     F().Edit1->paste();
-    QCOMPARE(F().Edit1->text().size(), longText.size());
+    QCOMPARE(F().Edit1->WholeText().size(), longText.size());
   }
 
-  void SetTextLeavesCaretAtStart() {
+  void ShowResultLeavesCaretAtStart() {
     F().Edit2->setFocus(Qt::TabFocusReason);
     F().Edit2->setText("555");
     F().Edit2->selectAll();
-    F().Edit2->SetText("98.6");
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    F().Edit2->ShowResult("98.6");
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     QCOMPARE(F().Edit2->cursorPosition(), 0);
     QVERIFY(!F().Edit2->hasSelectedText());
     // The same text changes nothing: the selection stays.
     F().Edit2->selectAll();
-    F().Edit2->SetText("98.6");
+    F().Edit2->ShowResult("98.6");
     QCOMPARE(F().Edit2->selectedText(), QString("98.6"));
   }
 
@@ -373,7 +403,7 @@ class FormTest : public QObject {
     F().setLocale(QLocale(QLocale::German, QLocale::Germany));
     F().Edit1->setText("36,6");
     F().BitBtn1->click();
-    QCOMPARE(F().Edit2->text(), QString("97,88"));
+    QCOMPARE(F().Edit2->WholeText(), QString("97,88"));
     F().Edit1->setText("36.6");
     F().BitBtn1->click();
     QCOMPARE(errors_.messages.size(), 1u);
@@ -383,7 +413,7 @@ class FormTest : public QObject {
     F().Edit1->setFocus(Qt::TabFocusReason);
     SendKey(&F(), Qt::Key_Comma, Qt::NoModifier, ",");
     SendKey(&F(), Qt::Key_Period, Qt::NoModifier, ".");
-    QCOMPARE(F().Edit1->text(), QString("."));
+    QCOMPARE(F().Edit1->WholeText(), QString("."));
   }
   void Convert() {
     QFETCH(bool, toFahrenheit);
@@ -404,7 +434,7 @@ class FormTest : public QObject {
     F().RadioButton2->setChecked(true);
     F().Edit1->setText("5");
     F().BitBtn1->click();
-    QCOMPARE(F().Edit1->text(), QString("5"));
+    QCOMPARE(F().Edit1->WholeText(), QString("5"));
     QVERIFY(errors_.messages.empty());
   }
 
@@ -414,12 +444,12 @@ class FormTest : public QObject {
     F().BitBtn1->click();
     QCOMPARE(errors_.messages.size(), 1u);
     QCOMPARE(errors_.messages[0], std::string("'1-2' is not a valid floating point value"));
-    QCOMPARE(F().Edit1->text(), QString("1-2"));
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit1->WholeText(), QString("1-2"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     QVERIFY(F().RadioButton1->isChecked());
     F().Edit1->setText("37");  // the next conversion works
     F().BitBtn1->click();
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     QCOMPARE(errors_.messages.size(), 1u);
   }
 
@@ -440,8 +470,8 @@ class FormTest : public QObject {
     QVERIFY(!F().RadioButton1->isChecked());
     QCOMPARE(Focused(), F().Edit2);
     QCOMPARE(F().Edit2->selectedText(), QString("451"));
-    QCOMPARE(F().Edit1->text(), QString("0"));  // no conversion
-    QCOMPARE(F().Edit2->text(), QString("451"));
+    QCOMPARE(F().Edit1->WholeText(), QString("0"));  // no conversion
+    QCOMPARE(F().Edit2->WholeText(), QString("451"));
     QTest::mouseClick(F().RadioButton1, Qt::LeftButton);
     QCOMPARE(Focused(), F().Edit1);
     QCOMPARE(F().Edit1->selectedText(), QString("0"));
@@ -541,7 +571,7 @@ class FormTest : public QObject {
     F().BitBtn1->setFocus();
     SendKey(&F(), Qt::Key(key), Qt::NoModifier, QString());
     QCOMPARE(Focused()->objectName(), lands);
-    QCOMPARE(F().Edit2->text(), QString());  // never converts
+    QCOMPARE(F().Edit2->WholeText(), QString());  // never converts
   }
 
   void ArrowKeysOnTheGroupBox() {
@@ -572,7 +602,7 @@ class FormTest : public QObject {
     SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " ");
     SendKey(&F(), Qt::Key_Return, Qt::NoModifier, "\r");
     QCOMPARE(Focused(), F().FlatGroupBox1);
-    QCOMPARE(F().Edit2->text(), QString());
+    QCOMPARE(F().Edit2->WholeText(), QString());
     QVERIFY(F().RadioButton1->isChecked());
   }
 
@@ -590,11 +620,11 @@ class FormTest : public QObject {
     for (QWidget* w : QList<QWidget*>{F().Edit1, F().Edit2, F().RadioButton1}) {
       w->setFocus();
       SendKey(&F(), Qt::Key(key), Qt::NoModifier, text);
-      QCOMPARE(F().Edit2->text(), QString());
+      QCOMPARE(F().Edit2->WholeText(), QString());
     }
     F().BitBtn1->setFocus();
     SendKey(&F(), Qt::Key(key), Qt::NoModifier, text);
-    QCOMPARE(F().Edit2->text(), QString("32"));
+    QCOMPARE(F().Edit2->WholeText(), QString("32"));
     QCOMPARE(Focused(), F().BitBtn1);
   }
 
@@ -639,8 +669,8 @@ class FormTest : public QObject {
     QCOMPARE(Focused()->objectName(), lands);
     if (auto* edit = qobject_cast<TEdit*>(Focused()); edit && from != lands)
       QCOMPARE(edit->selectedText(), edit->text());
-    QCOMPARE(F().Edit1->text(), QString("37"));
-    QCOMPARE(F().Edit2->text(), QString("12"));  // Alt+C never converts
+    QCOMPARE(F().Edit1->WholeText(), QString("37"));
+    QCOMPARE(F().Edit2->WholeText(), QString("12"));  // Alt+C never converts
   }
 
   void AcceleratorOnTheFocusedBoxChangesNothing() {

@@ -1,12 +1,12 @@
 // Drives the application for the leak check: 100 conversions and 100
 // rejected texts, each error shown in the error box and closed with OK.
 // Run under valgrind by CTest; exits non-zero when a conversion goes wrong.
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/gui/application.h"
+#include "app/gui/error_box.h"
 #include "window/controls.h"
 #include "window/unit_wd.h"
 
@@ -18,13 +18,13 @@ namespace {
 int boxesClosed = 0;
 
 void CloseBoxWhenShown() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
   if (box == nullptr) {
     QTimer::singleShot(1, CloseBoxWhenShown);
     return;
   }
   ++boxesClosed;
-  box->button(QMessageBox::Ok)->click();
+  box->OkButton()->click();
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100; ++i) {
     Form1->Edit1->setText(QString::number(i));
     Form1->BitBtn1->click();
-    if (Form1->Edit2->text().isEmpty()) ++wrong;
+    if (Form1->Edit2->WholeText().isEmpty()) ++wrong;
     Form1->Edit1->setText(QStringLiteral("1-%1").arg(i));
     QTimer::singleShot(0, CloseBoxWhenShown);
     Form1->BitBtn1->click();

@@ -12,9 +12,7 @@
 #include <functional>
 
 #include "app/gui/application.h"
-#include "app/gui/error_box.h"
-#include "app/gui/message_view.h"
-#include "form_fixture.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -98,8 +96,8 @@ class LongTextTest : public QObject {
   void EveryStepStaysQuick() {
     QFETCH(qsizetype, length);
     const QString text = Pattern(length);
-    const qint64 set = Timed([&] { E1()->SetText(text); });
-    QCOMPARE(E1()->text(), text);
+    const qint64 set = Timed([&] { E1()->ShowResult(text); });
+    QCOMPARE(E1()->WholeText(), text);
     QVERIFY(HeldByQt(E1()) <= TEdit::kSliceLength);
     const qint64 paint = Timed([&] { E1()->repaint(); });
     const qint64 blink = Timed([&] { E1()->repaint(E1()->inputMethodQuery(Qt::ImCursorRectangle).toRect()); });
@@ -107,7 +105,7 @@ class LongTextTest : public QObject {
       Type(Qt::Key_5, "5");
       E1()->repaint();
     });
-    QCOMPARE(E1()->text(), "5" + text);
+    QCOMPARE(E1()->WholeText(), "5" + text);
     const qint64 end = Timed([&] {
       Type(Qt::Key_End, "");
       E1()->repaint();
@@ -118,12 +116,12 @@ class LongTextTest : public QObject {
       E1()->repaint();
     });
     QVERIFY(E1()->hasFocus());
-    QCOMPARE(E1()->text(), "5" + text);
+    QCOMPARE(E1()->WholeText(), "5" + text);
     const qint64 erase = Timed([&] {
       Type(Qt::Key_Delete, "\x7f");
       E1()->repaint();
     });
-    QCOMPARE(E1()->text(), QString());
+    QCOMPARE(E1()->WholeText(), QString());
     qInfo("%lld chars: SetText %lld ms, repaint %lld, caret blink %lld, key %lld, End %lld, "
           "2 focus changes %lld, delete all %lld",
           static_cast<long long>(length), set, paint, blink, key, end, focus, erase);
@@ -135,69 +133,93 @@ class LongTextTest : public QObject {
     const QString p = Pattern(20000);
     const qsizetype sliceEnd = TEdit::kSliceLength;  // the first slice is [0, 4096)
 
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     Type(Qt::Key_5, "5");  // caret at the start
-    QCOMPARE(E1()->text(), "5" + p);
+    QCOMPARE(E1()->WholeText(), "5" + p);
 
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     Type(Qt::Key_End, "");
     Type(Qt::Key_7, "7");
-    QCOMPARE(E1()->text(), p + "7");
+    QCOMPARE(E1()->WholeText(), p + "7");
 
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     Type(Qt::Key_End, "");
     Type(Qt::Key_Home, "");
     Type(Qt::Key_1, "1");
-    QCOMPARE(E1()->text(), "1" + p);
+    QCOMPARE(E1()->WholeText(), "1" + p);
 
     // The caret reaching the end of the slice moves the slice.
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     E1()->setCursorPosition(static_cast<int>(HeldByQt(E1())));
     Type(Qt::Key_8, "8");
-    QCOMPARE(E1()->text(), p.left(sliceEnd) + "8" + p.mid(sliceEnd));
+    QCOMPARE(E1()->WholeText(), p.left(sliceEnd) + "8" + p.mid(sliceEnd));
     // Slice [0, 4096) -> caret to its end, absolute 4096: slice [2048, 6144)
     // -> caret to its start, absolute 2048: slice [0, 4096) again; Backspace
     // then deletes the character before 2048 (a pair, if it ends one).
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     E1()->setCursorPosition(static_cast<int>(HeldByQt(E1())));
     E1()->setCursorPosition(0);
     Type(Qt::Key_Backspace, "\b");
     const qsizetype deleted = p[2047].isLowSurrogate() ? 2 : 1;
-    QCOMPARE(E1()->text(), p.left(2048 - deleted) + p.mid(2048));
+    QCOMPARE(E1()->WholeText(), p.left(2048 - deleted) + p.mid(2048));
 
     // Select-all (focus by Tab) then typing, Delete or Backspace replaces it all.
     for (const auto& [key, typed, expected] : {std::tuple{Qt::Key_3, QString("3"), QString("3")},
                                                std::tuple{Qt::Key_Delete, QString("\x7f"), QString()},
                                                std::tuple{Qt::Key_Backspace, QString("\b"), QString()}}) {
-      E1()->SetText(p);
+      E1()->ShowResult(p);
       FocusToEdit1ByTab();
       QVERIFY(E1()->hasSelectedText());
       Type(key, typed);
-      QCOMPARE(E1()->text(), expected);
+      QCOMPARE(E1()->WholeText(), expected);
     }
 
     // A typed character the key filter drops changes nothing.
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     Type(Qt::Key_A, "a");
-    QCOMPARE(E1()->text(), p);
+    QCOMPARE(E1()->WholeText(), p);
   }
 
   void SlicesNeverSplitOrLoseCharacters() {
     const QString p = Pattern(50000);
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     for (int step = 0; step < 40; ++step) {
       E1()->setCursorPosition(static_cast<int>(HeldByQt(E1())));  // to the slice end: moves on
-      QCOMPARE(E1()->text(), p);
+      QCOMPARE(E1()->WholeText(), p);
     }
     Type(Qt::Key_End, "");
-    QCOMPARE(E1()->text(), p);
+    QCOMPARE(E1()->WholeText(), p);
     for (int step = 0; step < 40; ++step) {
       E1()->setCursorPosition(0);  // to the slice start: moves back
-      QCOMPARE(E1()->text(), p);
+      QCOMPARE(E1()->WholeText(), p);
     }
     E1()->setText(p);  // QLineEdit's rule: caret at the end
     Type(Qt::Key_9, "9");
-    QCOMPARE(E1()->text(), p + "9");
+    QCOMPARE(E1()->WholeText(), p + "9");
+  }
+
+  // Through a QLineEdit pointer, as Qt's own code and other widgets see the
+  // box: setText() and clear() replace the whole long text, and text() is
+  // the slice around the caret.
+  void QLineEditInterfaceActsOnTheWholeText() {
+    const QString p = Pattern(50000);
+    QLineEdit* asQt = E1();
+    E1()->ShowResult(p);
+    QCOMPARE(asQt->text(), p.left(HeldByQt(E1())));
+    asQt->setText("12");
+    QCOMPARE(E1()->WholeText(), QString("12"));
+    QCOMPARE(asQt->cursorPosition(), 2);
+    asQt->setText(p);  // caret at the end: Qt holds the tail
+    QCOMPARE(E1()->WholeText(), p);
+    QVERIFY(HeldByQt(E1()) <= TEdit::kSliceLength);
+    QCOMPARE(asQt->text(), p.right(HeldByQt(E1())));
+    Type(Qt::Key_4, "4");
+    QCOMPARE(E1()->WholeText(), p + "4");
+    asQt->clear();
+    QCOMPARE(E1()->WholeText(), QString());
+    E1()->ShowResult(p);
+    asQt->insert("x");  // an edit at the caret, at the start
+    QCOMPARE(E1()->WholeText(), "x" + p);
   }
 
   void PasteOfTenMegabytes() {
@@ -205,14 +227,14 @@ class LongTextTest : public QObject {
     QApplication::clipboard()->setText(pasted);
     FocusToEdit1ByTab();  // "0" selected
     const qint64 paste = Timed([&] { Type(Qt::Key_Insert, "", Qt::ShiftModifier); });
-    QCOMPARE(E1()->text(), pasted);
+    QCOMPARE(E1()->WholeText(), pasted);
     QVERIFY(HeldByQt(E1()) <= TEdit::kSliceLength);
     const qint64 paint = Timed([&] { E1()->repaint(); });
     const qint64 key = Timed([&] {
       Type(Qt::Key_Period, ".");
       E1()->repaint();
     });
-    QCOMPARE(E1()->text(), pasted + ".");
+    QCOMPARE(E1()->WholeText(), pasted + ".");
     const qint64 focus = Timed([&] {
       FocusToEdit1ByTab();
       E1()->repaint();
@@ -226,55 +248,53 @@ class LongTextTest : public QObject {
     for (const qint64 ms : {paint, key, focus}) QVERIFY2(ms < kBoundMs, qPrintable(QString::number(ms)));
 
     // Pasted into the middle of a short text.
-    E1()->SetText("12345");
+    E1()->ShowResult("12345");
     E1()->setCursorPosition(2);
     QApplication::clipboard()->setText(QString(10000, u'9'));
     Type(Qt::Key_Insert, "", Qt::ShiftModifier);
-    QCOMPARE(E1()->text(), "12" + QString(10000, u'9') + "345");
+    QCOMPARE(E1()->WholeText(), "12" + QString(10000, u'9') + "345");
   }
 
   void CutAndUndoOfTheWholeText() {
     const QString p = Pattern(20000);
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     FocusToEdit1ByTab();
     Type(Qt::Key_Delete, "\x7f", Qt::ShiftModifier);  // Shift+Delete: cut
     QCOMPARE(QApplication::clipboard()->text(), p);
-    QCOMPARE(E1()->text(), QString());
+    QCOMPARE(E1()->WholeText(), QString());
 
     // Undo after select-all and typing could only bring back Qt's slice, so
     // there is none; the text stays what was typed.
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     FocusToEdit1ByTab();
     Type(Qt::Key_3, "3");
     QVERIFY(!E1()->isUndoAvailable());
     E1()->undo();
-    QCOMPARE(E1()->text(), QString("3"));
+    QCOMPARE(E1()->WholeText(), QString("3"));
     // Typing in a long text keeps Qt's undo of its slice; with the whole text
     // selected, Undo (Ctrl+Z when no key filter drops it) does nothing.
     TEdit bare;
-    bare.SetText(p);
+    bare.ShowResult(p);
     bare.setCursorPosition(5);
     QTest::keyClick(&bare, Qt::Key_5);
-    QCOMPARE(bare.text(), p.left(5) + "5" + p.mid(5));
+    QCOMPARE(bare.WholeText(), p.left(5) + "5" + p.mid(5));
     bare.selectAll();
     QTest::keyClick(&bare, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(bare.text(), p.left(5) + "5" + p.mid(5));
+    QCOMPARE(bare.WholeText(), p.left(5) + "5" + p.mid(5));
     bare.setCursorPosition(3);
     QTest::keyClick(&bare, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(bare.text(), p);
+    QCOMPARE(bare.WholeText(), p);
     // Short texts keep Qt's undo.
     Type(Qt::Key_4, "4");
     QVERIFY(E1()->isUndoAvailable());
     E1()->undo();
-    QCOMPARE(E1()->text(), QString("3"));
+    QCOMPARE(E1()->WholeText(), QString("3"));
   }
 
-  // Runs the context menu's item `name` (Qt's object names: "edit-copy",
-  // "edit-cut", "edit-paste") on Edit1.
+  // Runs the item `name` of Edit1's own context menu (the names the box
+  // gives its edit actions: "edit-copy", "edit-cut", "edit-paste").
   void RunMenuItem(const char* name) {
-    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), E1()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(E1(), &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenu* menu = OpenContextMenu(E1());
     QVERIFY(menu != nullptr);
     auto* item = menu->findChild<QAction*>(QLatin1String(name));
     QVERIFY2(item != nullptr, name);
@@ -285,27 +305,27 @@ class LongTextTest : public QObject {
 
   void ContextMenuTakesTheWholeText() {
     const QString p = Pattern(1024 * 1024);
-    E1()->SetText(p);
+    E1()->ShowResult(p);
     FocusToEdit1ByTab();
     QApplication::clipboard()->clear();
     RunMenuItem("edit-copy");
     QCOMPARE(QApplication::clipboard()->text(), p);
-    QCOMPARE(E1()->text(), p);
+    QCOMPARE(E1()->WholeText(), p);
     RunMenuItem("edit-cut");
     QCOMPARE(QApplication::clipboard()->text(), p);
-    QCOMPARE(E1()->text(), QString());
+    QCOMPARE(E1()->WholeText(), QString());
     const qint64 paste = Timed([&] { RunMenuItem("edit-paste"); });
-    QCOMPARE(E1()->text(), p);
+    QCOMPARE(E1()->WholeText(), p);
     QVERIFY(HeldByQt(E1()) <= TEdit::kSliceLength);
     qInfo("1 MB context-menu paste %lld ms", paste);
     // A short text keeps Qt's own items.
-    E1()->SetText("12");
+    E1()->ShowResult("12");
     E1()->selectAll();
     RunMenuItem("edit-copy");
     QCOMPARE(QApplication::clipboard()->text(), QString("12"));
     E1()->setCursorPosition(1);
     RunMenuItem("edit-paste");
-    QCOMPARE(E1()->text(), QString("1122"));
+    QCOMPARE(E1()->WholeText(), QString("1122"));
   }
 
   void ContextMenuPasteIsCutToASlice() {
@@ -313,7 +333,7 @@ class LongTextTest : public QObject {
     QApplication::clipboard()->setText(pasted);
     F().Edit2->setText("");
     F().Edit2->paste();  // what the context menu's Paste runs
-    QCOMPARE(F().Edit2->text(), pasted);
+    QCOMPARE(F().Edit2->WholeText(), pasted);
     QVERIFY(HeldByQt(F().Edit2) <= TEdit::kSliceLength);
     const qint64 paint = Timed([&] { F().Edit2->repaint(); });
     qInfo("repaint after a 1 MB context-menu paste %lld ms", paint);
@@ -322,29 +342,15 @@ class LongTextTest : public QObject {
 
   void ConversionOfItShowsTheErrorBox() {
     const QString source = "x" + QString(10 * 1024 * 1024, u'7');
-    E1()->SetText(source);
-    QString message;
-    qint64 openedAfter = -1;
-    QElapsedTimer clock;
-    std::function<void()> inspect = [&] {
-      auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) {
-        QTimer::singleShot(5, inspect);
-        return;
-      }
-      openedAfter = clock.elapsed();
-      message = box->MessageView() ? box->MessageView()->Text() : box->text();
-      box->button(QMessageBox::Ok)->click();
-    };
-    QTimer::singleShot(0, inspect);
-    clock.start();
-    F().BitBtn1->click();
-    qInfo("error box for a 10 MB source opened after %lld ms", openedAfter);
-    QVERIFY(openedAfter >= 0);
-    QCOMPARE(message, "'" + source + "' is not a valid floating point value.");
-    QCOMPARE(E1()->text(), source);
-    QCOMPARE(F().Edit2->text(), QString());
-    QVERIFY2(openedAfter < 5000, qPrintable(QString::number(openedAfter)));
+    E1()->ShowResult(source);
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
+    qInfo("error box for a 10 MB source opened after %lld ms", box.openedAfterMs);
+    QVERIFY(box.seen);
+    QVERIFY(box.inView);
+    QCOMPARE(box.message, "'" + source + "' is not a valid floating point value.");
+    QCOMPARE(E1()->WholeText(), source);
+    QCOMPARE(F().Edit2->WholeText(), QString());
+    QVERIFY2(box.openedAfterMs < 5000, qPrintable(QString::number(box.openedAfterMs)));
   }
 };
 

@@ -1,10 +1,13 @@
 // Tests of the application shell: title and captions, the modal error box
 // (texts, icon, button, modality, long messages), the focus after it, and the
 // end of the program when the window closes.
+#include <QAccessible>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -12,71 +15,13 @@
 #include <xcb/xcb.h>
 
 #include "app/gui/application.h"
-#include "app/gui/error_box.h"
-#include "app/gui/message_view.h"
 #include "core/errors.h"
-#include "form_fixture.h"
+#include "shell_fixture.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Tervelo--华氏与摄氏换算 V1.0");
 const QString kCaption = QStringLiteral("华氏与摄氏换算 V1.0");
-
-struct SeenBox {
-  bool seen = false;
-  QString caption, message;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
-  Qt::WindowModality modality = Qt::NonModal;
-  bool inView = false;
-  bool linesFit = false;
-  QRect frame;
-  QRect screen;
-  qint64 openedAfterMs = -1;
-};
-
-// Runs `action`, which is expected to open an error box; records the box and
-// closes it with its OK button.
-SeenBox ExpectBox(const std::function<void()>& action) {
-  SeenBox seen;
-  QElapsedTimer clock;
-  std::function<void()> inspect = [&] {
-    auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      QTimer::singleShot(5, inspect);
-      return;
-    }
-    seen.seen = true;
-    seen.openedAfterMs = clock.elapsed();
-    seen.caption = box->windowTitle();
-    seen.message = box->MessageView() ? box->MessageView()->Text() : box->text();
-    if (TMessageView* view = box->MessageView()) {
-      // The lines hold the whole text and each fits the view's width.
-      const QFontMetrics metrics(view->font());
-      qsizetype next = 0;
-      seen.linesFit = !view->Lines().empty();
-      for (const TMessageView::Line& line : view->Lines()) {
-        seen.linesFit = seen.linesFit && line.start == next &&
-                        (line.length == 1 || metrics.horizontalAdvance(view->Text().mid(line.start, line.length)) <=
-                                                 view->viewport()->width());
-        next = line.start + line.length;
-        if (!seen.linesFit || view->Lines().size() > 2000) break;  // the first lines suffice for a huge text
-      }
-      if (view->Lines().size() <= 2000) seen.linesFit = seen.linesFit && next == view->Text().size();
-    }
-    seen.inView = box->MessageView() != nullptr;
-    seen.icon = box->icon();
-    seen.buttons = box->standardButtons();
-    seen.modality = box->windowModality();
-    seen.frame = box->frameGeometry();
-    seen.screen = box->screen()->availableGeometry();
-    box->button(QMessageBox::Ok)->click();
-  };
-  QTimer::singleShot(0, inspect);
-  clock.start();
-  action();
-  return seen;
-}
 
 QByteArray X11Property(QWidget* window, const char* name) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -147,21 +92,21 @@ class ShellTest : public QObject {
     QVERIFY(box.seen);
     QCOMPARE(box.caption, kTitle);
     QCOMPARE(box.message, QString("'1-2' is not a valid floating point value."));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(box.stopIcon);
+    QCOMPARE(box.buttons, QStringList{QDialogButtonBox(QDialogButtonBox::Ok).buttons().first()->text()});
     QCOMPARE(box.modality, Qt::ApplicationModal);
     QVERIFY(!box.inView);
     QVERIFY(box.screen.contains(box.frame));
     // Afterwards: same texts, the focus where it was, and the next conversion works.
     QTRY_COMPARE(QApplication::focusWidget(), F().BitBtn1);
-    QCOMPARE(F().Edit1->text(), QString("1-2"));
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit1->WholeText(), QString("1-2"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     F().Edit1->setText("37");
     SendKey(&F(), Qt::Key_Space, Qt::NoModifier, " ");
-    QCOMPARE(F().Edit2->text(), QString("98.6"));
+    QCOMPARE(F().Edit2->WholeText(), QString("98.6"));
     F().Edit1->setText("100");
     SendKey(&F(), Qt::Key_Return, Qt::NoModifier, "\r");
-    QCOMPARE(F().Edit2->text(), QString("212"));
+    QCOMPARE(F().Edit2->WholeText(), QString("212"));
   }
 
   void FocusReturnsToTheBox() {
@@ -184,7 +129,7 @@ class ShellTest : public QObject {
     QCOMPARE(box.caption, kTitle);
     F().Edit1->setText("0");  // the unit starts clean for the next conversion
     F().BitBtn1->click();
-    QCOMPARE(F().Edit2->text(), QString("32"));
+    QCOMPARE(F().Edit2->WholeText(), QString("32"));
   }
 
   void TwoErrorsInARowEachShowABox() {
@@ -228,7 +173,7 @@ class ShellTest : public QObject {
   void LongMessagesAreShownWholeAndFit() {
     QFETCH(QString, source);
     QFETCH(bool, timed);
-    F().Edit1->setText(source);
+    F().Edit1->ShowResult(source);
     const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); });
     QVERIFY(box.seen);
     QVERIFY(box.inView);
@@ -237,6 +182,71 @@ class ShellTest : public QObject {
     QVERIFY2(box.screen.contains(box.frame), qPrintable(QString("%1,%2 %3x%4").arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())));
     if (timed) QVERIFY2(box.openedAfterMs < 1000, qPrintable(QString::number(box.openedAfterMs)));
     F().Edit1->setText("0");
+  }
+
+  // Ctrl+C in the box, wherever its focus is, puts the message on the clipboard.
+  void CtrlCCopiesTheMessage_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("one line") << QString("1-2");
+    QTest::newRow("4933 nines") << QString(4933, u'9');
+  }
+  void CtrlCCopiesTheMessage() {
+    QFETCH(QString, source);
+    F().Edit1->ShowResult(source);
+    QApplication::clipboard()->setText("before");
+    QString onButton, onBox;
+    const SeenBox box = ExpectBox([&] { F().BitBtn1->click(); },
+                                  [&](TErrorBox* open) {
+                                    QTest::keyClick(open->OkButton(), Qt::Key_C, Qt::ControlModifier);
+                                    onButton = QApplication::clipboard()->text();
+                                    QApplication::clipboard()->setText("between");
+                                    QTest::keyClick(open, Qt::Key_C, Qt::ControlModifier);
+                                    onBox = QApplication::clipboard()->text();
+                                  });
+    const QString message = "'" + source + "' is not a valid floating point value.";
+    QCOMPARE(box.message, message);
+    QCOMPARE(onButton, message);
+    QCOMPARE(onBox, message);
+    F().Edit1->setText("0");
+  }
+
+  // Assistive technology reads the whole message as text, however long: the
+  // label's name for a short one, the view's text interface for a long one.
+  void AccessibilityReadsTheWholeMessage_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one line") << QString("'1-2' is not a valid floating point value.");
+    QTest::newRow("4933 nines") << "'" + QString(4933, u'9') + "' is not a valid floating point value.";
+    QTest::newRow("a 10 MB line") << "x" + QString(10 * 1024 * 1024, u'7') + ".";
+  }
+  void AccessibilityReadsTheWholeMessage() {
+    QFETCH(QString, message);
+    QString read;
+    QAccessible::Role boxRole = QAccessible::NoRole;
+    QString boxName;
+    bool rangeRight = true;
+    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+              [&](TErrorBox* open) {
+                QAccessibleInterface* boxInterface = QAccessible::queryAccessibleInterface(open);
+                boxRole = boxInterface->role();
+                boxName = boxInterface->text(QAccessible::Name);
+                if (open->MessageView() == nullptr) {
+                  read = QAccessible::queryAccessibleInterface(open->MessageLabel())->text(QAccessible::Name);
+                  return;
+                }
+                QAccessibleInterface* view = QAccessible::queryAccessibleInterface(open->MessageView());
+                QAccessibleTextInterface* text = view->textInterface();
+                QVERIFY(text != nullptr);
+                QVERIFY(view->state().readOnly);
+                read = text->text(0, text->characterCount());
+                rangeRight = text->text(1, 5) == message.mid(1, 4) &&
+                             text->characterRect(0).isValid() &&
+                             text->offsetAtPoint(text->characterRect(3).center()) == 3;
+              });
+    QCOMPARE(boxRole, QAccessible::AlertMessage);
+    QCOMPARE(boxName, kTitle);
+    QCOMPARE(read.size(), message.size());
+    QVERIFY(read == message);
+    QVERIFY(rangeRight);
   }
 
   void HugeMessageAlone() {
@@ -261,7 +271,7 @@ class ShellTest : public QObject {
   }
 
   void ClosingTheWindowEndsTheLoop() {
-    QTimer::singleShot(50, Form1, [] { Form1->close(); });
+    QTimer::singleShot(0, Form1, [] { Form1->close(); });  // once the loop runs
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(app_.Run(), 0);

@@ -138,6 +138,14 @@ TFlatHint::TFlatHint(QObject* owner, const HintTimerFactory& timers)
   QCoreApplication::instance()->installEventFilter(this);
 }
 
+void TFlatHint::UseTimers(const HintTimerFactory& timers) {
+  CancelHint();
+  showTimer_ = timers();
+  hideTimer_ = timers();
+  showTimer_->onTimeout = [this] { ShowPendingHint(); };
+  hideTimer_->onTimeout = [this] { HideHint(); };
+}
+
 TFlatHint::~TFlatHint() {
   if (QCoreApplication::instance() != nullptr) {
     QCoreApplication::instance()->removeEventFilter(this);

@@ -98,6 +98,10 @@ class TFlatHint : public QObject {
   // Screen the pop-up is placed on (the primary screen when empty).
   void SetScreenRect(const QRect& screen) { screen_ = screen; }
 
+  // Replaces the hint's timers (tests drive time by hand with their own);
+  // a pending or showing hint is hidden first.
+  void UseTimers(const HintTimerFactory& timers);
+
   // Hides a pending or showing hint; it comes back only for another control.
   void CancelHint();
 

@@ -45,7 +45,7 @@ class FlatLookTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void glyphAsStoredHasEveryPixelListed() {
+  void GlyphAsStoredHasEveryPixelListed() {
     const QImage glyph = BitBtn1GlyphImage();
     QCOMPARE(glyph.size(), QSize(16, 16));
     for (int row = 0; row < 16; ++row) {
@@ -56,9 +56,24 @@ class FlatLookTest : public QObject {
     }
   }
 
-  void glyphTableHas70CrimsonPixels() { QCOMPARE(CountCrimson(), 70); }
+  // The glyph as the program has it: 70 crimson pixels, the rest background.
+  void GlyphHas70CrimsonPixels() {
+    const QImage glyph = BitBtn1GlyphImage();
+    int crimson = 0;
+    int background = 0;
+    for (int row = 0; row < glyph.height(); ++row) {
+      for (int column = 0; column < glyph.width(); ++column) {
+        const QString pixel = glyph.pixelColor(column, row).name();
+        crimson += pixel == kCrimson.name();
+        background += pixel == kGlyphBackground.name();
+      }
+    }
+    QCOMPARE(crimson, 70);
+    QCOMPARE(background, 16 * 16 - 70);
+    QCOMPARE(CountCrimson(), crimson);  // and the table above lists each of them
+  }
 
-  void glyphBackgroundIsTransparent() {
+  void GlyphBackgroundIsTransparent() {
     const QImage glyph = BitBtn1Glyph().toImage();
     QCOMPARE(glyph.size(), QSize(16, 16));
     for (int row = 0; row < 16; ++row) {
@@ -74,7 +89,7 @@ class FlatLookTest : public QObject {
     }
   }
 
-  void dimmedGlyphIsLightenedThirtyPercent() {
+  void DimmedGlyphIsLightenedThirtyPercent() {
     const QImage dimmed = DimmedGlyph(BitBtn1Glyph().toImage(), 30);
     for (int row = 0; row < 16; ++row) {
       for (int column = 0; column < 16; ++column) {
@@ -88,7 +103,7 @@ class FlatLookTest : public QObject {
     }
   }
 
-  void iconIs32By32WithAtMost16Colours() {
+  void IconIs32By32WithAtMost16Colours() {
     const QImage icon = MainIconImage();
     QCOMPARE(icon.size(), QSize(32, 32));
     QSet<QRgb> colours;
@@ -99,7 +114,7 @@ class FlatLookTest : public QObject {
     QVERIFY(colours.size() >= 4);
   }
 
-  void iconIsAFlaskWithBlueLiquidOnTransparency() {
+  void IconIsAFlaskWithBlueLiquidOnTransparency() {
     const QImage icon = MainIconImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);    // corners are see-through
     QCOMPARE(icon.pixelColor(31, 31).alpha(), 0);
@@ -110,7 +125,7 @@ class FlatLookTest : public QObject {
     QVERIFY(MainIcon().availableSizes().contains(QSize(32, 32)));
   }
 
-  void formFontIsElevenPixelsFromInstalledFamilies() {
+  void FormFontIsElevenPixelsFromInstalledFamilies() {
     const QFont font = FormFont();
     QCOMPARE(font.pixelSize(), 11);
     QCOMPARE(font.families(), FormFontFamilies());
@@ -123,7 +138,7 @@ class FlatLookTest : public QObject {
 
   // Designed sizes at 96 dpi: labels 40 x 13 and 39 x 13, radio buttons
   // 86 x 17 (circle and gap included), the button 68 x 25 with the glyph.
-  void captionsFitTheirDesignedSizes_data() {
+  void CaptionsFitTheirDesignedSizes_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("room");
     QTest::newRow("Label1") << QString("摄氏(&C):") << 40;
@@ -133,7 +148,7 @@ class FlatLookTest : public QObject {
     QTest::newRow("BitBtn1 less glyph, gap, edges") << QString("换算(&C)") << 68 - 16 - 4 - 4;
     QTest::newRow("FlatGroupBox1 less caption inset") << QString("转换方式(&F)") << 97 - 10 - 2;
   }
-  void captionsFitTheirDesignedSizes() {
+  void CaptionsFitTheirDesignedSizes() {
     QFETCH(QString, caption);
     QFETCH(int, room);
     // No ink falls outside room x 13 pixels when drawn from the top-left corner.
@@ -158,4 +173,4 @@ class FlatLookTest : public QObject {
 };
 
 QTEST_MAIN(FlatLookTest)
-#include "test_flat_look.moc"
+#include "flat_look_test.moc"

@@ -6,7 +6,7 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "tests/flat/manual_clock.h"
+#include "tests/flat/flat_support.h"
 #include "window/flat/flat_hint.h"
 #include "window/flat/flat_look.h"
 
@@ -16,18 +16,7 @@ const QRect kScreen(0, 0, 1024, 768);  // centre (511, 383)
 const QColor kAmber(0xFF, 0xD2, 0x53);
 const QString kButtonHint = QStringLiteral("点击这里进行换算");
 
-QString At(const QImage& image, int x, int y) { return image.pixelColor(x, y).name(); }
 
-void Enter(QWidget* widget) {
-  QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
-                    widget->mapToGlobal(QPointF(2, 2)));
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QCoreApplication::sendEvent(widget, &event);
-}
 
 // A window like the converter's: two hinted controls, a label without a hint.
 struct HintBench {
@@ -60,7 +49,7 @@ class FlatHintTest : public QObject {
 
  private slots:
   // ---- placement ----
-  void placement_data() {
+  void Placement_data() {
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("topLeft");
     QTest::addColumn<bool>("stripOnLeft");
@@ -75,7 +64,7 @@ class FlatHintTest : public QObject {
     QTest::newRow("at the centre") << QPoint(511, 383) << QPoint(426, 358) << false << false;
     QTest::newRow("near the top-right corner") << QPoint(1020, 2) << QPoint(935, 7) << false << true;
   }
-  void placement() {
+  void Placement() {
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, topLeft);
     QFETCH(bool, stripOnLeft);
@@ -86,13 +75,13 @@ class FlatHintTest : public QObject {
     QCOMPARE(placement.arrowAtTop, arrowAtTop);
   }
 
-  void placementOnAnOffsetScreen() {
+  void PlacementOnAnOffsetScreen() {
     const HintPlacement placement = PlaceHint(QPoint(1100, 50), QSize(80, 20), QRect(1024, 0, 800, 600));
     QCOMPARE(placement.topLeft, QPoint(1112, 62));
   }
 
   // ---- look ----
-  void frameBodyAndStripOnTheLeftForAPointerLeftOfTheHint() {
+  void FrameBodyAndStripOnTheLeftForAPointerLeftOfTheHint() {
     TFlatHintWindow window;
     window.PrepareHint(PlaceHint(QPoint(100, 100), window.HintSize(kButtonHint), kScreen), kButtonHint);
     const QImage image = window.grab().toImage();
@@ -117,7 +106,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(At(image, 12, 4), kAmber.name());
   }
 
-  void stripOnTheRightForAPointerRightOfTheHint() {
+  void StripOnTheRightForAPointerRightOfTheHint() {
     TFlatHintWindow window;
     window.PrepareHint(PlaceHint(QPoint(900, 700), window.HintSize(kButtonHint), kScreen), kButtonHint);
     const QImage image = window.grab().toImage();
@@ -132,7 +121,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(At(image, w - 5, 1), kAmber.name());
   }
 
-  void shortHintSizesToItsText() {
+  void ShortHintSizesToItsText() {
     TFlatHintWindow window;
     const int text = QFontMetrics(FormFont()).horizontalAdvance(kButtonHint);
     QCOMPARE(window.HintSize(kButtonHint).width(), 2 + 14 + 6 + text);
@@ -142,7 +131,7 @@ class FlatHintTest : public QObject {
     QVERIFY(window.HintSize(kButtonHint).height() <= 2 + 4 + line + 2);
   }
 
-  void longTextWrapsAt178Pixels() {
+  void LongTextWrapsAt178Pixels() {
     TFlatHintWindow window;
     QCOMPARE(window.TextWidth(), 178);
     const QString text = QStringLiteral("将摄氏度换算成华氏度，将华氏度换算成摄氏度，再将摄氏度换算成华氏度");
@@ -165,7 +154,7 @@ class FlatHintTest : public QObject {
     QVERIFY2(rightmostInk < 18 + 178, qPrintable(QString::number(rightmostInk)));
   }
 
-  void popUpNeverTakesTheFocus() {
+  void PopUpNeverTakesTheFocus() {
     TFlatHintWindow window;
     QVERIFY(window.windowFlags().testFlag(Qt::ToolTip));
     QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -177,7 +166,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(window.font().families(), FormFontFamilies());
   }
 
-  void shownHintDoesNotStealActivation() {
+  void ShownHintDoesNotStealActivation() {
     HintBench bench;
     bench.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&bench.window));
@@ -190,7 +179,7 @@ class FlatHintTest : public QObject {
   }
 
   // ---- timing ----
-  void showsAfter500Milliseconds() {
+  void ShowsAfter500Milliseconds() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(499);
@@ -201,7 +190,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(bench.hint->HintWindow()->pos(), QPoint(312, 212));  // pointer (300, 200), top-left quarter
   }
 
-  void hidesAfter5000Milliseconds() {
+  void HidesAfter5000Milliseconds() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(500);
@@ -213,7 +202,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void movingOnFromAShowingHintTakes25Milliseconds() {
+  void MovingOnFromAShowingHintTakes25Milliseconds() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(500);
@@ -228,7 +217,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(bench.Shown(), bench.edit->toolTip());
   }
 
-  void directMoveBetweenHintedControlsTakes25Milliseconds() {
+  void DirectMoveBetweenHintedControlsTakes25Milliseconds() {
     HintBench bench;
     Enter(bench.edit);
     bench.clock.Advance(500);
@@ -240,7 +229,7 @@ class FlatHintTest : public QObject {
     QVERIFY(bench.Showing());
   }
 
-  void crossingABareSpotSlowlyWaitsTheFullPause() {
+  void CrossingABareSpotSlowlyWaitsTheFullPause() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(500);
@@ -253,7 +242,7 @@ class FlatHintTest : public QObject {
     QVERIFY(bench.Showing());
   }
 
-  void movingOnWhileNothingShowsWaitsTheFullPause() {
+  void MovingOnWhileNothingShowsWaitsTheFullPause() {
     HintBench bench;
     Enter(bench.edit);
     bench.clock.Advance(300);
@@ -264,7 +253,7 @@ class FlatHintTest : public QObject {
     QCOMPARE(bench.Shown(), kButtonHint);
   }
 
-  void controlWithoutHintShowsNone() {
+  void ControlWithoutHintShowsNone() {
     HintBench bench;
     Enter(bench.label);
     bench.clock.Advance(10000);
@@ -274,7 +263,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void leavingTheControlHidesTheHint() {
+  void LeavingTheControlHidesTheHint() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(600);
@@ -285,7 +274,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void aKeyCancelsAPendingHint() {
+  void AKeyCancelsAPendingHint() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(200);
@@ -294,7 +283,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void aKeyTakesAShowingHintAway() {
+  void AKeyTakesAShowingHintAway() {
     HintBench bench;
     Enter(bench.button);
     bench.clock.Advance(500);
@@ -308,7 +297,7 @@ class FlatHintTest : public QObject {
     QVERIFY(bench.Showing());
   }
 
-  void aMouseButtonTakesTheHintAway() {
+  void AMouseButtonTakesTheHintAway() {
     HintBench bench;
     Enter(bench.edit);
     bench.clock.Advance(500);
@@ -316,7 +305,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void anActivationChangeTakesTheHintAway() {
+  void AnActivationChangeTakesTheHintAway() {
     HintBench bench;
     Enter(bench.edit);
     bench.clock.Advance(500);
@@ -326,7 +315,7 @@ class FlatHintTest : public QObject {
     QVERIFY(!bench.Showing());
   }
 
-  void qtTooltipsAreSwallowed() {
+  void QtTooltipsAreSwallowed() {
     HintBench bench;
     QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), bench.button->mapToGlobal(QPoint(3, 3)));
     QVERIFY(QCoreApplication::sendEvent(bench.button, &help));
@@ -334,7 +323,7 @@ class FlatHintTest : public QObject {
     QVERIFY(QToolTip::text().isEmpty());
   }
 
-  void removedWithItsOwner() {
+  void RemovedWithItsOwner() {
     auto window = std::make_unique<QWidget>();
     auto* button = new QPushButton(window.get());
     button->setToolTip(kButtonHint);
@@ -348,7 +337,7 @@ class FlatHintTest : public QObject {
     QToolTip::hideText();
   }
 
-  void qtTimersDriveTheDefaultHint() {
+  void QtTimersDriveTheDefaultHint() {
     QWidget window;
     auto* button = new QPushButton(&window);
     button->setToolTip(kButtonHint);
@@ -362,4 +351,4 @@ class FlatHintTest : public QObject {
 };
 
 QTEST_MAIN(FlatHintTest)
-#include "test_flat_hint.moc"
+#include "flat_hint_test.moc"

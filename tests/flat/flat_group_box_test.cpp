@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "tests/flat/classic_palette.h"
+#include "tests/flat/flat_support.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_look.h"
 
@@ -23,7 +23,6 @@ std::unique_ptr<TFlatGroupBox> DesignedBox(const QString& caption = kCaption) {
   return box;
 }
 
-QString At(const QImage& image, int x, int y) { return image.pixelColor(x, y).name(); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ class FlatGroupBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void outlineRunsOnAllFourSides() {
+  void OutlineRunsOnAllFourSides() {
     auto box = DesignedBox();
     const QImage image = box->grab().toImage();
     const int top = box->TopLineY();
@@ -46,7 +45,7 @@ class FlatGroupBoxTest : public QObject {
     for (int x = box->CaptionRect().right() + 1; x < 97; ++x) QCOMPARE(At(image, x, top), kBorder.name());
   }
 
-  void topLineIsBrokenBehindTheCaption() {
+  void TopLineIsBrokenBehindTheCaption() {
     auto box = DesignedBox();
     const QImage image = box->grab().toImage();
     const QRect caption = box->CaptionRect();
@@ -57,7 +56,7 @@ class FlatGroupBoxTest : public QObject {
     }
   }
 
-  void filledWithTheWindowColourWithoutA3DEdge() {
+  void FilledWithTheWindowColourWithoutA3DEdge() {
     auto box = DesignedBox();
     const QImage image = box->grab().toImage();
     // above the top line, inside the outline, and just inside each side
@@ -71,14 +70,14 @@ class FlatGroupBoxTest : public QObject {
     QCOMPARE(At(image, 48, 30), kWindow.name());
   }
 
-  void outlineFollowsColorBorder() {
+  void OutlineFollowsColorBorder() {
     auto box = DesignedBox();
     box->SetColorBorder(QColor(0x12, 0x34, 0x56));
     QCOMPARE(box->property("ColorBorder").value<QColor>().name(), QString("#123456"));
     QCOMPARE(At(box->grab().toImage(), 0, 40), QString("#123456"));
   }
 
-  void captionIsDrawnWithItsAcceleratorUnderlined() {
+  void CaptionIsDrawnWithItsAcceleratorUnderlined() {
     auto marked = DesignedBox();
     auto plain = DesignedBox(QStringLiteral("转换方式(F)"));
     const QImage withMark = marked->grab().toImage();
@@ -102,7 +101,7 @@ class FlatGroupBoxTest : public QObject {
     QVERIFY(dark);
   }
 
-  void focusAndHoverChangeNothing() {
+  void FocusAndHoverChangeNothing() {
     QWidget window;
     window.setPalette(ClassicPalette());
     auto* box = new TFlatGroupBox(kCaption, &window);
@@ -119,7 +118,7 @@ class FlatGroupBoxTest : public QObject {
     QCOMPARE(box->grab().toImage(), before);
   }
 
-  void titleKeepsTheCaptionButGrabsNoShortcut() {
+  void TitleKeepsTheCaptionButGrabsNoShortcut() {
     QWidget window;
     auto* edit = new QLineEdit(&window);
     auto* other = new QLineEdit(&window);
@@ -140,4 +139,4 @@ class FlatGroupBoxTest : public QObject {
 };
 
 QTEST_MAIN(FlatGroupBoxTest)
-#include "test_flat_group_box.moc"
+#include "flat_group_box_test.moc"

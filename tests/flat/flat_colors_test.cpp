@@ -7,7 +7,7 @@ class FlatColorsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void lightenChannel_data() {
+  void LightenChannelRounds_data() {
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("expected");
@@ -26,14 +26,14 @@ class FlatColorsTest : public QObject {
     QTest::newRow("negative percent darkens, tie -0.5 to even 0") << 254 << -50 << 254;
     QTest::newRow("below -100 % clamps to 0") << 10 << -300 << 0;
   }
-  void lightenChannel() {
+  void LightenChannelRounds() {
     QFETCH(int, channel);
     QFETCH(int, percent);
     QFETCH(int, expected);
     QCOMPARE(LightenChannel(channel, percent), expected);
   }
 
-  void lighten_data() {
+  void LightenMovesEachChannel_data() {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QColor>("expected");
@@ -44,16 +44,16 @@ class FlatColorsTest : public QObject {
     QTest::newRow("crimson 30 %") << QColor(0x97, 0x29, 0x38) << 30 << QColor(0xB6, 0x69, 0x74);
     QTest::newRow("black 30 %, ties to even") << QColor(0, 0, 0) << 30 << QColor(0x4C, 0x4C, 0x4C);
   }
-  void lighten() {
+  void LightenMovesEachChannel() {
     QFETCH(QColor, color);
     QFETCH(int, percent);
     QFETCH(QColor, expected);
     QCOMPARE(Lighten(color, percent).name(), expected.name());
   }
 
-  void lightenKeepsAlpha() { QCOMPARE(Lighten(QColor(0, 0, 0, 77), 50).alpha(), 77); }
+  void LightenKeepsAlpha() { QCOMPARE(Lighten(QColor(0, 0, 0, 77), 50).alpha(), 77); }
 
-  void darken_data() {
+  void DarkenSubtractsAndClamps_data() {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<int>("amount");
     QTest::addColumn<QColor>("expected");
@@ -66,7 +66,7 @@ class FlatColorsTest : public QObject {
     QTest::newRow("amount 0 brightens green by 2") << QColor(10, 20, 30) << 0 << QColor(10, 22, 30);
     QTest::newRow("green clamps at 255") << QColor(0xFF, 0xFE, 0xFF) << 0 << QColor(0xFF, 0xFF, 0xFF);
   }
-  void darken() {
+  void DarkenSubtractsAndClamps() {
     QFETCH(QColor, color);
     QFETCH(int, amount);
     QFETCH(QColor, expected);
@@ -75,4 +75,4 @@ class FlatColorsTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(FlatColorsTest)
-#include "test_flat_colors.moc"
+#include "flat_colors_test.moc"

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QtTest>
 
-#include "tests/flat/classic_palette.h"
+#include "tests/flat/flat_support.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_look.h"
 #include "window/flat/xp_menu.h"
@@ -29,7 +29,6 @@ const QString kEdgeActive = "#6b7791";    // darken(lighten(clHighlight, 60), 50
 const QString kCrimson = "#972938";
 const QString kDimmedCrimson = "#b66974"; // lighten(#972938, 30)
 
-QString At(const QImage& image, int x, int y) { return image.pixelColor(x, y).name(); }
 
 // The converter's window in miniature.
 struct Form {
@@ -72,7 +71,7 @@ class XPMenuTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void takesOverAtTheFirstActivationOnly() {
+  void TakesOverAtTheFirstActivationOnly() {
     Form form;
     QVERIFY(!form.menu->IsRestyled());
     QVERIFY(form.edit1->style() != form.menu->Style());
@@ -83,7 +82,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(form.button->style(), form.menu->Style());
   }
 
-  void leavesGroupBoxRadioButtonsAndLabelsAlone() {
+  void LeavesGroupBoxRadioButtonsAndLabelsAlone() {
     Form form;
     form.ShowActive();
     QVERIFY(form.radio->style() != form.menu->Style());
@@ -92,7 +91,7 @@ class XPMenuTest : public QObject {
     QVERIFY(form.window.style() != form.menu->Style());
   }
 
-  void editsLoseTheSunkenBorderHeight() {
+  void EditsLoseTheSunkenBorderHeight() {
     Form form;
     QCOMPARE(form.edit1->height(), 21);
     form.ShowActive();
@@ -103,7 +102,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(form.edit1->height(), 19);
   }
 
-  void editFrameIdleFocusedAndHovered() {
+  void EditFrameIdleFocusedAndHovered() {
     Form form;
     form.ShowActive();
     form.edit2->setFocus();
@@ -128,7 +127,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(hovered, 70, 17), kFrameActive);
   }
 
-  void buttonFaceNormal() {
+  void ButtonFaceNormal() {
     Form form;
     form.ShowActive();
     form.edit1->setFocus();
@@ -146,7 +145,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(image, 67, 0), kWindow);
   }
 
-  void buttonFaceHovered() {
+  void ButtonFaceHovered() {
     Form form;
     form.ShowActive();
     form.edit1->setFocus();
@@ -158,7 +157,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(image, 30, 24), kEdgeActive);
   }
 
-  void buttonFocusedKeepsItsFaceAndHasNoFocusRectangle() {
+  void ButtonFocusedKeepsItsFaceAndHasNoFocusRectangle() {
     Form form;
     form.ShowActive();
     form.button->setFocus();
@@ -172,7 +171,7 @@ class XPMenuTest : public QObject {
     for (int y = 2; y < 22; ++y) QCOMPARE(At(image, 2, y), kFace);
   }
 
-  void buttonPressedWithSpaceMovesTheEdgeLeftAndTop() {
+  void ButtonPressedWithSpaceMovesTheEdgeLeftAndTop() {
     Form form;
     form.ShowActive();
     form.button->setFocus();
@@ -188,7 +187,7 @@ class XPMenuTest : public QObject {
     QTest::keyRelease(form.button, Qt::Key_Space);
   }
 
-  void glyphDimmedUntilThePointerIsOver() {
+  void GlyphDimmedUntilThePointerIsOver() {
     Form form;
     form.ShowActive();
     const QPoint origin = form.GlyphOrigin();
@@ -208,7 +207,7 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(lit, origin.x() + 1, origin.y() + 4), kFaceLit);                // nothing left of it
   }
 
-  void controlsOnAScrolledClientPanelAreTakenOverToo() {
+  void ControlsOnAScrolledClientPanelAreTakenOverToo() {
     QWidget window;
     auto* scroll = new QScrollArea(&window);
     auto* client = new QWidget;
@@ -226,7 +225,7 @@ class XPMenuTest : public QObject {
     QVERIFY(box->style() != menu->Style());
   }
 
-  void coloursFollowThePaletteAtPaintTime() {
+  void ColoursFollowThePaletteAtPaintTime() {
     Form form;
     form.ShowActive();
     form.edit2->setFocus();
@@ -239,4 +238,4 @@ class XPMenuTest : public QObject {
 };
 
 QTEST_MAIN(XPMenuTest)
-#include "test_xp_menu.moc"
+#include "xp_menu_test.moc"

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "tests/flat/flat_support.h"
 #include "window/controls.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_hint.h"
@@ -12,26 +13,11 @@
 #include "window/flat/xp_style.h"
 #include "window/unit_wd.h"
 
-namespace {
-
-void Enter(QWidget* widget) {
-  QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
-                    widget->mapToGlobal(QPointF(2, 2)));
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Leave(QWidget* widget) {
-  QEvent event(QEvent::Leave);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-}  // namespace
-
 class FlatWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void editsAndButtonAreTakenOverAtTheFirstActivation() {
+  void EditsAndButtonAreTakenOverAtTheFirstActivation() {
     TForm1 form;
     QCOMPARE(form.Edit1->height(), 21);
     QVERIFY(!form.XPMenu1->IsRestyled());
@@ -56,7 +42,7 @@ class FlatWindowTest : public QObject {
     QCOMPARE(form.Edit1->height(), 19);
   }
 
-  void buttonShowsTheDimmedGlyphBesideItsCaption() {
+  void ButtonShowsTheDimmedGlyphBesideItsCaption() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -67,7 +53,7 @@ class FlatWindowTest : public QObject {
     QCOMPARE(image.pixelColor(glyph + QPoint(13, 8)).name(), QString("#b66974"));  // tip, dimmed
   }
 
-  void windowIconAndFont() {
+  void WindowIconAndFont() {
     TForm1 form;
     QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -77,7 +63,7 @@ class FlatWindowTest : public QObject {
     QVERIFY(form.Label2->geometry().right() < form.Edit2->x());
   }
 
-  void groupBoxIsFlat() {
+  void GroupBoxIsFlat() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -88,37 +74,58 @@ class FlatWindowTest : public QObject {
     QCOMPARE(form.FlatGroupBox1->title(), QString("转换方式(&F)"));
   }
 
-  void hintsOfTheWindow() {
+  // The window's own hint, on a clock driven by hand: 500 ms to show, 25 ms
+  // when moving on from a showing hint, 5000 ms to go.
+  void HintsOfTheWindow() {
+    ManualClock clock;  // outlives the form, whose hint holds its timers
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.FlatHint1->UseTimers(clock.Factory());
     form.FlatHint1->SetPointerSource([] { return QPoint(500, 300); });
     Enter(form.BitBtn1);
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    clock.Advance(TFlatHint::kHintPause - 1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("点击这里进行换算"));
     QVERIFY(form.isActiveWindow());
     Leave(form.BitBtn1);
     QVERIFY(!form.FlatHint1->IsHintShowing());
 
-    Enter(form.RadioButton2);
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    Enter(form.RadioButton2);  // straight on from a showing hint
+    clock.Advance(TFlatHint::kHintShortPause - 1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("将华氏度换算成摄氏度"));
+    clock.Advance(TFlatHint::kHintHidePause - 1);
+    QVERIFY(form.FlatHint1->IsHintShowing());
+    clock.Advance(1);
+    QVERIFY(!form.FlatHint1->IsHintShowing());
+
     Leave(form.RadioButton2);  // onto the group box, which has its own hint
-    QTRY_VERIFY_WITH_TIMEOUT(form.FlatHint1->IsHintShowing(), 3000);
+    clock.Advance(TFlatHint::kHintPause);
+    QVERIFY(form.FlatHint1->IsHintShowing());
     QCOMPARE(form.FlatHint1->HintWindow()->Text(), QString("选择换算的方式"));
     QTest::keyClick(form.Edit1, Qt::Key_5);
     QVERIFY(!form.FlatHint1->IsHintShowing());
   }
 
-  void labelsShowNoHint() {
+  // Over a label the hint machinery has nothing pending, so no hint can
+  // follow; over the button, just before, it had the button's hint pending.
+  void LabelsShowNoHint() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    Enter(form.BitBtn1);
+    QCOMPARE(form.FlatHint1->HintControl(), form.BitBtn1);
+    Leave(form.BitBtn1);
     Enter(form.Label1);
-    QTest::qWait(700);
+    QCOMPARE(form.FlatHint1->HintControl(), nullptr);
     QVERIFY(!form.FlatHint1->IsHintShowing());
   }
 };
 
 QTEST_MAIN(FlatWindowTest)
-#include "test_flat_window.moc"
+#include "flat_window_test.moc"
