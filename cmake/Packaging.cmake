@@ -8,9 +8,9 @@ set(CPACK_PACKAGE_CONTACT "Kalvit developers <maintainers@users.noreply.c-seed-d
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "temperature converter between Celsius and Fahrenheit")
+# The extended description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"temperature converter between Celsius and Fahrenheit
-Kalvit is a small window that converts a temperature between degrees
+"Kalvit is a small window that converts a temperature between degrees
 Celsius and degrees Fahrenheit; its interface is Simplified Chinese.
 Every step is computed in a model of 80-bit extended precision and written
 with 15 significant digits, so the digits are the same on every machine.
