@@ -20,7 +20,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 entry=$prefix/share/applications/$app_id.desktop
 [[ -f $entry ]] || fail "desktop entry $app_id.desktop missing"
-for line in 'Type=Application' 'Name=Kalvit' 'Name[zh_CN]=华氏与摄氏换算' 'Exec=kalvit' 'Icon=kalvit'; do
+for line in 'Type=Application' 'Name=Kalvit' 'Name[zh_CN]=华氏与摄氏换算' 'Exec=kalvit' 'Icon=kalvit' \
+  'StartupWMClass=kalvit'; do
   grep -qxF "$line" "$entry" || fail "desktop entry lacks '$line'"
 done
 grep -q '^Comment=' "$entry" && grep -q '^Comment\[zh_CN\]=' "$entry" || fail "comment missing"

@@ -39,6 +39,7 @@ struct PropertyLog {
 
 struct WatchedWindow {
   std::map<std::string, PropertyLog> properties;
+  std::string wmClass;  // at mapping: "instance\0class\0"
   bool mapped = false;
   bool mappedBeforeFirstRead = false;
 };
@@ -190,6 +191,7 @@ class Watcher {
         window.mapped = true;
         window.mappedBeforeFirstRead = static_cast<int16_t>(mapped->sequence - firstRead_[mapped->window]) < 0;
         for (const auto& [atom, name] : atoms_) window.properties[name].atMap = Read(mapped->window, atom);
+        window.wmClass = Read(mapped->window, XCB_ATOM_WM_CLASS);
         seen.mappedWindows.push_back(mapped->window);
         break;
       }
@@ -250,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(Properties, MainWindowName,
                              if (c == '_') c = 'x';
                            return name;
                          });
+
+// The desktop entry's StartupWMClass=kalvit ties the window to its menu entry
+// and icon on X11 desktops.
+TEST(X11Names, ClassMatchesTheDesktopEntry) {
+  ASSERT_EQ(Seen().failure, "");
+  ASSERT_FALSE(Seen().mappedWindows.empty());
+  EXPECT_EQ(MainWindow().wmClass, std::string("kalvit\0kalvit\0", 14));
+}
 
 TEST(X11Names, NoWindowEverShowsQtsSuffixedTitle) {
   ASSERT_EQ(Seen().failure, "");
