@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/gui/error_box.h"
+#include "app/gui/icon_pixels.h"
 #include "app/gui/placement.h"
 #include "app/gui/x11_names.h"
 #include "core/errors.h"
@@ -30,9 +31,6 @@ std::string MessageOf(const std::exception& error) {
 // the running window and its menu entry and icon.
 constexpr auto kDesktopFileName = KALVIT_APP_ID;
 
-// The sizes of the rendered flask in the resources, besides the classic 32.
-constexpr int kRenderedIconSizes[] = {16, 22, 24, 48, 64, 128, 256};
-
 // A termination signal is only written to this socket in the handler; the
 // loop reads it and closes the program (Qt may not be called from a handler).
 int terminationSocket[2] = {-1, -1};
@@ -51,9 +49,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 QIcon TApplication::ProgramIcon() {
+  // The pixels are used in place: nothing is decoded, no image plugin loaded.
   QIcon icon = MainIcon();
-  for (const int size : kRenderedIconSizes)
-    icon.addFile(QStringLiteral(":/icons/kalvit-%1.png").arg(size), QSize(size, size));
+  for (int i = 0; i < kRenderedIconCount; ++i) {
+    const IconPixels& rendered = kRenderedIcons[i];
+    const QImage image(reinterpret_cast<const uchar*>(rendered.pixels), rendered.size, rendered.size,
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
   return icon;
 }
 
@@ -76,7 +79,7 @@ int TApplication::Run() {
 
 void TApplication::ShowMainForm() {
   if (!mainForm_) return;
-  mainForm_->setWindowIcon(ProgramIcon());
+  mainForm_->setWindowIcon(windowIcon());
   PlaceMainForm();
   // Create the native window now, so it carries its names from before it is
   // mapped rather than being renamed once visible.

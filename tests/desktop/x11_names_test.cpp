@@ -69,7 +69,7 @@ class Watcher {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &rootMask);
-    xcb_aux_sync();
+    Sync();
 
     const pid_t child = fork();
     if (child == 0) {
@@ -116,7 +116,8 @@ class Watcher {
     return seen;
   }
 
-  void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+  // Waits until the server has handled every request so far.
+  void Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
   xcb_atom_t InternAtom(const char* name) {
     auto* reply = xcb_intern_atom_reply(
