@@ -36,6 +36,16 @@ class IdentityTest : public QObject {
     QVERIFY(dark);
   }
 
+  // The window shows the very pictures the icon theme gets.
+  void EverySizeMatchesTheInstalledPng_data() { IconHasEverySize_data(); }
+  void EverySizeMatchesTheInstalledPng() {
+    QFETCH(int, size);
+    const QImage installed(QStringLiteral(KALVIT_ICON_DIR "/kalvit-%1.png").arg(size));
+    QVERIFY(!installed.isNull());
+    const QImage shown = TApplication::ProgramIcon().pixmap(QSize(size, size)).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
+  }
+
   void ThirtyTwoPixelsAreTheClassicFlask() {
     const QImage shown = TApplication::ProgramIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown, MainIconImage().convertToFormat(QImage::Format_ARGB32));
