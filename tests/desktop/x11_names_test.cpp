@@ -14,6 +14,7 @@
 
 #include <clocale>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ struct PropertyLog {
 struct WatchedWindow {
   std::map<std::string, PropertyLog> properties;
   std::string wmClass;  // at mapping: "instance\0class\0"
+  std::vector<int> iconSizes;  // of _NET_WM_ICON at mapping, in order
   bool mapped = false;
   bool mappedBeforeFirstRead = false;
 };
@@ -129,9 +131,10 @@ class Watcher {
   }
 
   // The property's value, and the sequence number of the request that read it.
-  std::string Read(xcb_window_t window, xcb_atom_t atom, uint16_t* sequence = nullptr) {
+  // At most `words` 32-bit units of it.
+  std::string Read(xcb_window_t window, xcb_atom_t atom, uint16_t* sequence = nullptr, uint32_t words = 1024) {
     const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+        xcb_get_property(connection_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, words);
     if (sequence != nullptr) *sequence = static_cast<uint16_t>(cookie.sequence);
     auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
     if (reply == nullptr) return {};
@@ -140,6 +143,19 @@ class Watcher {
     const bool compound = reply->type == compoundText_;
     std::free(reply);
     return compound ? FromCompoundText(value) : value;
+  }
+
+  // _NET_WM_ICON holds width, height and the pixels of each size in turn.
+  std::vector<int> IconSizes(xcb_window_t window) {
+    const std::string data = Read(window, InternAtom("_NET_WM_ICON"), nullptr, 1u << 20);
+    std::vector<uint32_t> words(data.size() / 4);
+    std::memcpy(words.data(), data.data(), words.size() * 4);
+    std::vector<int> sizes;
+    for (size_t at = 0; at + 2 <= words.size(); at += 2 + size_t{words[at]} * words[at + 1]) {
+      if (words[at] != words[at + 1]) return {-1};  // not square: a broken icon
+      sizes.push_back(static_cast<int>(words[at]));
+    }
+    return sizes;
   }
 
   std::string FromCompoundText(const std::string& bytes) {
@@ -193,6 +209,7 @@ class Watcher {
         window.mappedBeforeFirstRead = static_cast<int16_t>(mapped->sequence - firstRead_[mapped->window]) < 0;
         for (const auto& [atom, name] : atoms_) window.properties[name].atMap = Read(mapped->window, atom);
         window.wmClass = Read(mapped->window, XCB_ATOM_WM_CLASS);
+        window.iconSizes = IconSizes(mapped->window);
         seen.mappedWindows.push_back(mapped->window);
         break;
       }
@@ -260,6 +277,16 @@ TEST(X11Names, ClassMatchesTheDesktopEntry) {
   ASSERT_EQ(Seen().failure, "");
   ASSERT_FALSE(Seen().mappedWindows.empty());
   EXPECT_EQ(MainWindow().wmClass, std::string("kalvit\0kalvit\0", 14));
+}
+
+// Every size of the flask reaches the window manager, so a HiDPI task bar
+// need not scale up the 32 x 32 picture.
+TEST(X11Names, WindowIconCarriesEverySize) {
+  ASSERT_EQ(Seen().failure, "");
+  ASSERT_FALSE(Seen().mappedWindows.empty());
+  std::vector<int> sizes = MainWindow().iconSizes;
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
 }
 
 TEST(X11Names, NoWindowEverShowsQtsSuffixedTitle) {
