@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-dev test-asan test-fuzz soak fuzz bench screenshots install clean
+.PHONY: all deps build run test test-dev test-asan test-fuzz soak fuzz bench screenshots install package clean
 
 all: build
 
@@ -60,6 +60,19 @@ install: deps
 	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build --preset release -j $(JOBS)
 	cmake --install build/release
+
+# The Debian package kalvit_<version>_<arch>.deb in this folder, built with
+# Debian's own compiler and linker flags (hardening included).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DKALVIT_TESTS=OFF -DKALVIT_WERROR=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -B cpack
+	cp build/package/cpack/kalvit_*.deb .
+	@ls -l kalvit_*.deb
 
 clean:
 	rm -rf build

@@ -1,21 +1,88 @@
-// Writes the program's icon as a PNG for the desktop's icon theme:
-//   kalvit_icon_png OUTPUT.png
+// Writes the program's icons as PNGs for the desktop's icon theme, and the
+// rendered sizes as pixel arrays for the window (no image decoding at start-up):
+//   kalvit_icon_png OUTPUT_DIR SVG PIXELS_CPP
+// OUTPUT_DIR/kalvit-32.png is the classic 32 x 32 flask pixel for pixel; the
+// other sizes are the scalable flask (SVG) rendered at 16 to 256 pixels.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
 #include <cstdio>
+#include <vector>
 
 #include "window/flat/flat_look.h"
 
+namespace {
+
+constexpr int kClassicSize = 32;
+constexpr int kRenderedSizes[] = {16, 22, 24, 48, 64, 128, 256};
+
+bool Save(const QImage& image, const QDir& directory, int size) {
+  const QString path = directory.filePath(QStringLiteral("kalvit-%1.png").arg(size));
+  if (image.size() == QSize(size, size) && image.save(path, "PNG")) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+QImage Rendered(QSvgRenderer& renderer, int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter);
+  painter.end();
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// One array of premultiplied ARGB32 words per size, and the table of them.
+bool WritePixels(const std::vector<QImage>& images, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QTextStream out(&file);
+  out << "// Written by kalvit_icon_png: the rendered flask, premultiplied ARGB32.\n"
+         "#include \"app/gui/icon_pixels.h\"\n\nnamespace {\n";
+  for (const QImage& source : images) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out << "const uint32_t kFlask" << image.width() << "[] = {";
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      out << "\n ";
+      for (int x = 0; x < image.width(); ++x) out << " 0x" << QString::number(line[x], 16) << "u,";
+    }
+    out << "\n};\n";
+  }
+  out << "}  // namespace\n\nconst IconPixels kRenderedIcons[] = {\n";
+  for (const QImage& image : images) out << "    {" << image.width() << ", kFlask" << image.width() << "},\n";
+  out << "};\nconst int kRenderedIconCount = " << images.size() << ";\n";
+  return out.status() == QTextStream::Ok && file.flush();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR SVG PIXELS_CPP\n", argv[0]);
     return 2;
   }
   QGuiApplication application(argc, argv);
-  const QImage icon = MainIconImage().convertToFormat(QImage::Format_ARGB32);
-  if (icon.size() != QSize(32, 32) || !icon.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+  const QDir directory(QString::fromLocal8Bit(argv[1]));
+  QSvgRenderer renderer(QString::fromLocal8Bit(argv[2]));
+  if (!renderer.isValid()) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 1;
   }
-  return 0;
+  bool written = Save(MainIconImage().convertToFormat(QImage::Format_ARGB32), directory, kClassicSize);
+  std::vector<QImage> rendered;
+  for (const int size : kRenderedSizes) {
+    rendered.push_back(Rendered(renderer, size));
+    written = Save(rendered.back(), directory, size) && written;
+  }
+  if (!WritePixels(rendered, QString::fromLocal8Bit(argv[3]))) {
+    std::fprintf(stderr, "cannot write %s\n", argv[3]);
+    written = false;
+  }
+  return written ? 0 : 1;
 }

@@ -2,11 +2,20 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "app/gui/error_box.h"
+#include "app/gui/icon_pixels.h"
+#include "app/gui/placement.h"
 #include "app/gui/x11_names.h"
 #include "core/errors.h"
+#include "window/flat/flat_look.h"
 
 namespace {
 
@@ -18,17 +27,43 @@ std::string MessageOf(const std::exception& error) {
   return error.what();
 }
 
+// The desktop entry KALVIT_APP_ID.desktop: Wayland's app id, and the link between
+// the running window and its menu entry and icon.
+constexpr auto kDesktopFileName = KALVIT_APP_ID;
+
+// A termination signal is only written to this socket in the handler; the
+// loop reads it and closes the program (Qt may not be called from a handler).
+int terminationSocket[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(terminationSocket[0], &byte, 1);
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(true);
+  setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  setWindowIcon(ProgramIcon());
+}
+
+QIcon TApplication::ProgramIcon() {
+  // The pixels are used in place: nothing is decoded, no image plugin loaded.
+  QIcon icon = MainIcon();
+  for (int i = 0; i < kRenderedIconCount; ++i) {
+    const IconPixels& rendered = kRenderedIcons[i];
+    const QImage image(reinterpret_cast<const uchar*>(rendered.pixels), rendered.size, rendered.size,
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
 }
 
 TApplication::~TApplication() { mainForm_.reset(); }
 
 void TApplication::SetTitle(const QString& title) {
   title_ = title;
-  setApplicationDisplayName(title);
   if (mainForm_ && mainForm_->testAttribute(Qt::WA_WState_Created)) NameMainWindow();
 }
 
@@ -38,10 +73,54 @@ void TApplication::NameMainWindow() {
 
 int TApplication::Run() {
   if (!mainForm_) return 0;
+  ShowMainForm();
+  return exec();
+}
+
+void TApplication::ShowMainForm() {
+  if (!mainForm_) return;
+  mainForm_->setWindowIcon(windowIcon());
+  PlaceMainForm();
+  // Create the native window now, so it carries its names from before it is
+  // mapped rather than being renamed once visible.
+  mainForm_->winId();
+  NameMainWindow();
   mainForm_->show();
   mainForm_->activateWindow();
-  NameMainWindow();
-  return exec();
+}
+
+void TApplication::PlaceMainForm() {
+  // The designed position stays where the window fits on the screen there; a
+  // small or highly scaled screen would otherwise show it cut off or not at all.
+  QWidget* form = mainForm_.get();
+  const QScreen* screen = screenAt(form->pos());
+  if (screen == nullptr) screen = primaryScreen();
+  if (screen == nullptr) return;
+  const QRect frame(form->pos(), form->frameGeometry().size());
+  const QPoint fitted = FittedPosition(frame, screen->availableGeometry());
+  if (fitted != form->pos()) form->move(fitted);
+}
+
+void TApplication::CloseOnTerminationSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0) {
+    qWarning("termination signals keep their default action: no socket pair");
+    return;
+  }
+  auto* notifier = new QSocketNotifier(terminationSocket[1], QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &TApplication::Terminate);
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void TApplication::Terminate() {
+  char byte = 0;
+  [[maybe_unused]] const ssize_t read = ::read(terminationSocket[1], &byte, 1);
+  // Ends every loop, an error box's included, like closing the main window.
+  closeAllWindows();
+  exit(0);
 }
 
 void TApplication::HandleException(QObject*, const std::exception& error) noexcept {

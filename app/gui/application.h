@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -19,8 +20,9 @@ class TApplication : public QApplication, public TExceptionHandler {
   // Nothing to prepare in this program; kept as the first step of start-up.
   void Initialize() {}
 
-  // The program's name outside its window: the application display name,
-  // the X11 icon name of the main window and the error boxes' caption.
+  // The program's name outside its window: the X11 icon name of the main
+  // window and the error boxes' caption. It is deliberately not Qt's
+  // application display name, which Qt would append to every window title.
   void SetTitle(const QString& title);
   QString Title() const { return title_; }
 
@@ -35,6 +37,16 @@ class TApplication : public QApplication, public TExceptionHandler {
 
   // Shows the main window and runs the message loop until it is closed.
   int Run();
+  // Places the main window on its screen, names it and shows it: the native
+  // window gets its caption, icon name and icons before it is first mapped.
+  void ShowMainForm();
+  // SIGTERM, SIGINT and SIGHUP close the program as its close button would,
+  // with exit status 0. Call once, from the program's entry.
+  void CloseOnTerminationSignals();
+
+  // The program's icon in every size it comes in (16 to 256 pixels; the
+  // 32 x 32 one is the classic flask).
+  static QIcon ProgramIcon();
 
   void HandleException(QObject* sender, const std::exception& error) noexcept override;
   // The modal error box for `error`; returns when the user closed it.
@@ -42,6 +54,8 @@ class TApplication : public QApplication, public TExceptionHandler {
 
  private:
   void NameMainWindow();
+  void PlaceMainForm();
+  void Terminate();
 
   QString title_;
   std::unique_ptr<QWidget> mainForm_;

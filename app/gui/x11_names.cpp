@@ -9,8 +9,11 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const char* name) {
+  return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
   if (reply == nullptr) return XCB_ATOM_NONE;
   const xcb_atom_t atom = reply->atom;
@@ -32,10 +35,17 @@ void SetX11WindowNames(QWidget* window, const QString& caption, const QString& i
   if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* connection = x11->connection();
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+  // All three questions go out before the first answer is awaited: one round
+  // trip to the server, which counts before the window is mapped.
+  const auto utf8Cookie = AskAtom(connection, "UTF8_STRING");
+  const auto nameCookie = AskAtom(connection, "_NET_WM_NAME");
+  const auto iconNameCookie = AskAtom(connection, "_NET_WM_ICON_NAME");
+  const xcb_atom_t utf8 = Atom(connection, utf8Cookie);
+  const xcb_atom_t name = Atom(connection, nameCookie);
+  const xcb_atom_t iconNameAtom = Atom(connection, iconNameCookie);
   SetUtf8(connection, id, XCB_ATOM_WM_NAME, utf8, caption);
-  SetUtf8(connection, id, Atom(connection, "_NET_WM_NAME"), utf8, caption);
+  SetUtf8(connection, id, name, utf8, caption);
   SetUtf8(connection, id, XCB_ATOM_WM_ICON_NAME, utf8, iconName);
-  SetUtf8(connection, id, Atom(connection, "_NET_WM_ICON_NAME"), utf8, iconName);
+  SetUtf8(connection, id, iconNameAtom, utf8, iconName);
   xcb_flush(connection);
 }

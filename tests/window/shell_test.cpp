@@ -75,7 +75,8 @@ class ShellTest : public QObject {
 
   void TitleAndCaption() {
     QCOMPARE(app_.Title(), kTitle);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), kTitle);
+    // Qt appends its display name to every window title; the title is not it.
+    QVERIFY(QGuiApplication::applicationDisplayName() != kTitle);
     QCOMPARE(F().windowTitle(), kCaption);
     if (QGuiApplication::platformName() != "xcb") QSKIP("X11 names only on X11");
     QCOMPARE(QString::fromUtf8(X11Property(&F(), "_NET_WM_NAME")), kCaption);
