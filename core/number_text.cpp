@@ -27,7 +27,7 @@ constexpr std::int64_t kPow10Of18 = 1000000000000000000;
 constexpr Extended ExactSmall(std::uint64_t v) {
   if (v == 0) return Extended{};
   const int shift = std::countl_zero(v);
-  return Extended::FromBits(static_cast<std::uint16_t>(16383 + 63 - shift), v << shift);
+  return Extended::FromBits(static_cast<std::uint16_t>(kExtendedBias + 63 - shift), v << shift);
 }
 
 constexpr std::array<Extended, 10> kDigitValues = {
@@ -82,26 +82,21 @@ class Cursor {
 };
 
 // The value of eight ASCII digits at `text`, all read at once as one
-// little-endian word; false if any of them is not a digit.
+// little-endian word (on any CPU); false if any of them is not a digit.
 //   "12345678" -> 12345678;  "1234567." -> false
 bool EightDigits(const char* text, std::uint32_t& value) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return false;
-  } else {
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    // Each byte in '0'..'9': high nibble 3, and adding 6 leaves it there.
-    const std::uint64_t high = word & 0xF0F0F0F0F0F0F0F0ull;
-    const std::uint64_t carried = (word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
-    if ((high | (carried >> 4)) != 0x3333333333333333ull) return false;
-    word -= 0x3030303030303030ull;
-    word = word * 10 + (word >> 8);  // pairs of digits in every other byte
-    const std::uint64_t pairs = word & 0x000000FF000000FFull;
-    const std::uint64_t nextPairs = (word >> 16) & 0x000000FF000000FFull;
-    value = static_cast<std::uint32_t>(
-        (pairs * (100 + (1000000ull << 32)) + nextPairs * (1 + (10000ull << 32))) >> 32);
-    return true;
-  }
+  std::uint64_t word = platform::LoadLittleEndian64(text);
+  // Each byte in '0'..'9': high nibble 3, and adding 6 leaves it there.
+  const std::uint64_t high = word & 0xF0F0F0F0F0F0F0F0ull;
+  const std::uint64_t carried = (word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+  if ((high | (carried >> 4)) != 0x3333333333333333ull) return false;
+  word -= 0x3030303030303030ull;
+  word = word * 10 + (word >> 8);  // pairs of digits in every other byte
+  const std::uint64_t pairs = word & 0x000000FF000000FFull;
+  const std::uint64_t nextPairs = (word >> 16) & 0x000000FF000000FFull;
+  value = static_cast<std::uint32_t>(
+      (pairs * (100 + (1000000ull << 32)) + nextPairs * (1 + (10000ull << 32))) >> 32);
+  return true;
 }
 
 // The digit accumulator A of the reading: A := A x 10, then A := A + digit,
@@ -273,7 +268,7 @@ constexpr int EstimateExponent(int e2) { return ((e2 * 19728) >> 16) + 1; }
 // integer are all exact and raise nothing, so the integer can be read off.
 //   98600000000000000 (exactly) -> true;  10^18 -> false;  2.5 -> false
 bool WholeBelowPow10Of18(Extended a, std::uint64_t& integer) {
-  const int unbiased = a.BiasedExponent() - 16383;
+  const int unbiased = a.BiasedExponent() - kExtendedBias;
   if (unbiased < 0 || unbiased > 62 || (a.significand >> 63) == 0 || a.IsNegative()) return false;
   const int fractionBits = 63 - unbiased;
   if ((a.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return false;
@@ -282,7 +277,7 @@ bool WholeBelowPow10Of18(Extended a, std::uint64_t& integer) {
 }
 
 ScaledDigits ScaleToEighteenDigits(Fpu& fpu, Extended magnitude) {
-  int exponent = EstimateExponent(magnitude.BiasedExponent() - 16383);
+  int exponent = EstimateExponent(magnitude.BiasedExponent() - kExtendedBias);
   Extended n = fpu.RoundToInteger(ScaleByPowerOfTen(fpu, magnitude, kFormDigits - exponent));
   if (std::uint64_t integer = 0; WholeBelowPow10Of18(n, integer)) {
     return {static_cast<std::int64_t>(integer), exponent};
