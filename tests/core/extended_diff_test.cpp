@@ -50,56 +50,6 @@ std::uint64_t CasesPerOperation() {
   return cases;
 }
 
-// The error class an unmasked exception becomes, in the order the
-// run time checks them.
-enum class Thrown { kNone, kInvalidOp, kZeroDivide, kOverflow, kUnderflow };
-
-const char* NameOf(Thrown t) {
-  switch (t) {
-    case Thrown::kNone:
-      return "none";
-    case Thrown::kInvalidOp:
-      return "EInvalidOp";
-    case Thrown::kZeroDivide:
-      return "EZeroDivide";
-    case Thrown::kOverflow:
-      return "EOverflow";
-    case Thrown::kUnderflow:
-      return "EUnderflow";
-  }
-  return "?";
-}
-
-Thrown ExpectedThrow(std::uint16_t status, std::uint16_t controlWord) {
-  if ((status & x87::kStatusErrorSummary) == 0) return Thrown::kNone;
-  const unsigned unmasked = status & ~controlWord & kAllFlags;
-  if (unmasked & kFlagInvalid) return Thrown::kInvalidOp;
-  if (unmasked & kFlagDenormal) return Thrown::kUnderflow;
-  if (unmasked & kFlagZeroDivide) return Thrown::kZeroDivide;
-  if (unmasked & kFlagOverflow) return Thrown::kOverflow;
-  if (unmasked & kFlagUnderflow) return Thrown::kUnderflow;
-  return Thrown::kInvalidOp;
-}
-
-// Runs `op` on a fresh model unit under `controlWord`; reports what it threw.
-template <typename Op>
-Thrown RunModel(Fpu& fpu, std::uint16_t controlWord, Op&& op) {
-  fpu.Reinitialise();
-  fpu.SetControlWord(controlWord);
-  try {
-    op();
-  } catch (const EInvalidOp&) {
-    return Thrown::kInvalidOp;
-  } catch (const EZeroDivide&) {
-    return Thrown::kZeroDivide;
-  } catch (const EOverflow&) {
-    return Thrown::kOverflow;
-  } catch (const EUnderflow&) {
-    return Thrown::kUnderflow;
-  }
-  return Thrown::kNone;
-}
-
 std::string Hex(Extended e) {
   char text[32];
   std::snprintf(text, sizeof text, "%04X:%016" PRIX64, e.signExponent, e.significand);

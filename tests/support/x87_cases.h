@@ -12,7 +12,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/errors.h"
 #include "core/extended.h"
+#include "tests/support/x87.h"
 
 namespace kalvit::x87::cases {
 
@@ -220,5 +222,55 @@ inline constexpr std::array<ControlWordRun, 12> kControlWords{{
     {0x1C3F, 1},  // 24 bits, toward zero
     {0x1000, 1},  // 24 bits, everything unmasked
 }};               // 32 eighths in all
+
+// The error class an unmasked exception becomes, in the order the
+// run time checks them.
+enum class Thrown { kNone, kInvalidOp, kZeroDivide, kOverflow, kUnderflow };
+
+inline const char* NameOf(Thrown t) {
+  switch (t) {
+    case Thrown::kNone:
+      return "none";
+    case Thrown::kInvalidOp:
+      return "EInvalidOp";
+    case Thrown::kZeroDivide:
+      return "EZeroDivide";
+    case Thrown::kOverflow:
+      return "EOverflow";
+    case Thrown::kUnderflow:
+      return "EUnderflow";
+  }
+  return "?";
+}
+
+inline Thrown ExpectedThrow(std::uint16_t status, std::uint16_t controlWord) {
+  if ((status & kStatusErrorSummary) == 0) return Thrown::kNone;
+  const unsigned unmasked = status & ~controlWord & kAllFlags;
+  if (unmasked & kFlagInvalid) return Thrown::kInvalidOp;
+  if (unmasked & kFlagDenormal) return Thrown::kUnderflow;
+  if (unmasked & kFlagZeroDivide) return Thrown::kZeroDivide;
+  if (unmasked & kFlagOverflow) return Thrown::kOverflow;
+  if (unmasked & kFlagUnderflow) return Thrown::kUnderflow;
+  return Thrown::kInvalidOp;
+}
+
+// Runs `op` on a fresh model unit under `controlWord`; reports what it threw.
+template <typename Op>
+Thrown RunModel(Fpu& fpu, std::uint16_t controlWord, Op&& op) {
+  fpu.Reinitialise();
+  fpu.SetControlWord(controlWord);
+  try {
+    op();
+  } catch (const EInvalidOp&) {
+    return Thrown::kInvalidOp;
+  } catch (const EZeroDivide&) {
+    return Thrown::kZeroDivide;
+  } catch (const EOverflow&) {
+    return Thrown::kOverflow;
+  } catch (const EUnderflow&) {
+    return Thrown::kUnderflow;
+  }
+  return Thrown::kNone;
+}
 
 }  // namespace kalvit::x87::cases
