@@ -154,6 +154,9 @@ constexpr int CountLeadingZeros(U128 v) {
 }
 
 // The eight bytes at `bytes` as a little-endian 64-bit word, on any CPU.
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "mixed-endian CPUs are not supported");
+
 inline std::uint64_t LoadLittleEndian64(const char* bytes) {
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -161,8 +164,6 @@ inline std::uint64_t LoadLittleEndian64(const char* bytes) {
     word = ((word & 0x00000000FFFFFFFFull) << 32) | (word >> 32);
     word = ((word & 0x0000FFFF0000FFFFull) << 16) | ((word >> 16) & 0x0000FFFF0000FFFFull);
     word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
-  } else {
-    static_assert(std::endian::native == std::endian::little, "mixed-endian CPUs are not supported");
   }
   return word;
 }
