@@ -35,8 +35,6 @@ constexpr Extended kDefaultNaN = Extended::FromBits(0xFFFF, 0xC000000000000000ul
 constexpr std::int64_t kIntegerIndefinite = INT64_MIN;
 constexpr std::uint64_t kDoubleDefaultNaN = 0xFFF8000000000000ull;
 
-int LeadingZeros128(U128 v) { return platform::CountLeadingZeros(v); }
-
 // A destination format, in extended biased exponents: normal results have
 // `precision` significand bits and an exponent in [minExp, maxExp]; below
 // minExp the quantum stays that of minExp, so a denormal keeps
@@ -234,7 +232,7 @@ inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegativ
     negative = RoundingOf(controlWord) == kDown;
     return {0, 0, 0};
   }
-  const int shift = LeadingZeros128(s.sum);
+  const int shift = platform::CountLeadingZeros(s.sum);
   return RoundSignificand(negative, s.exp + 1 - shift, s.sum << shift, ExtendedFormat(controlWord), controlWord);
 }
 
