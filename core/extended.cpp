@@ -258,7 +258,7 @@ struct IntegralPart {
   bool inexact;
 };
 
-IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
+inline IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
   const int unbiased = a.exp - kBias;
   if (unbiased >= 64) return {0, false, false};
   if (unbiased >= 63) return {a.sig, true, false};
@@ -423,8 +423,8 @@ static inline Operand NormalOperand(Extended a) {
 }
 
 Extended Fpu::RoundToInteger(Extended a) {
-  if (IsPlainNormal(a)) [[likely]] {
-    const IntegralPart part = RoundToIntegral(NormalOperand(a), RoundingOf(controlWord_));
+  if (IsPlainNormal(a) && RoundingOf(controlWord_) == kNearest) [[likely]] {
+    const IntegralPart part = RoundToIntegral(NormalOperand(a), kNearest);  // the rounding folds in
     Signal(part.inexact ? kFlagInexact : 0);
     if (!part.fits || a.BiasedExponent() - kBias >= 63) return a;
     if (part.magnitude == 0) return Zero(a.IsNegative());
@@ -516,24 +516,30 @@ double Fpu::ToDoubleGeneral(Extended a) {
 }
 
 std::int64_t Fpu::ToInt64(Extended a) {
-  const Operand oa = IsPlainNormal(a) ? NormalOperand(a) : Classify(a);
+  // A finite operand: its integral value, or the indefinite when out of range.
+  const auto integral = [this](const Operand& oa, unsigned rounding) -> std::int64_t {
+    const IntegralPart part = RoundToIntegral(oa, rounding);
+    const std::uint64_t limit = oa.negative ? 1ull << 63 : (1ull << 63) - 1;
+    if (!part.fits || part.magnitude > limit) {
+      Signal(kFlagInvalid);
+      return kIntegerIndefinite;
+    }
+    Signal(part.inexact ? kFlagInexact : 0);  // a denormal source raises no DE here
+    return oa.negative ? static_cast<std::int64_t>(0 - part.magnitude) : static_cast<std::int64_t>(part.magnitude);
+  };
+  if (IsPlainNormal(a) && RoundingOf(controlWord_) == kNearest) [[likely]] {
+    return integral(NormalOperand(a), kNearest);  // the rounding folds in
+  }
+  const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kZero:
       return 0;
     case Kind::kFinite:
-      break;
+      return integral(oa, RoundingOf(controlWord_));
     default:
       Signal(kFlagInvalid);
       return kIntegerIndefinite;
   }
-  const IntegralPart part = RoundToIntegral(oa, RoundingOf(controlWord_));
-  const std::uint64_t limit = oa.negative ? 1ull << 63 : (1ull << 63) - 1;
-  if (!part.fits || part.magnitude > limit) {
-    Signal(kFlagInvalid);
-    return kIntegerIndefinite;
-  }
-  Signal(part.inexact ? kFlagInexact : 0);  // a denormal source raises no DE here
-  return oa.negative ? static_cast<std::int64_t>(0 - part.magnitude) : static_cast<std::int64_t>(part.magnitude);
 }
 
 int Fpu::Compare(Extended a, Extended b) {
