@@ -5,7 +5,7 @@
 //
 // Compilers with `unsigned __int128` (GCC and Clang on 64-bit targets) use
 // it; elsewhere (32-bit ARM, i386) a small two-word class with the same
-// operators stands in. KALVIT_PORTABLE_U128 forces the class, so that the
+// operators (PortableU128) stands in. KALVIT_PORTABLE_U128 forces the class, so that the
 // fallback can be built and tested on any machine.
 #pragma once
 
@@ -15,6 +15,114 @@
 #include <type_traits>
 
 namespace kalvit::platform {
+
+// Unsigned 128-bit integer as two 64-bit words, arithmetic modulo 2^128:
+// U128 where the compiler has no 128-bit integer. Always defined, so that
+// tests can compare it with the compiler's on any machine that has one.
+class PortableU128 {
+ public:
+  constexpr PortableU128() = default;
+  constexpr PortableU128(std::uint64_t v) : low_(v) {}  // NOLINT: implicit like an integer
+  constexpr PortableU128(std::uint64_t high, std::uint64_t low) : low_(low), high_(high) {}
+
+  template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
+  constexpr explicit operator T() const {
+    return static_cast<T>(low_);
+  }
+
+  constexpr std::uint64_t HighWord() const { return high_; }
+  constexpr std::uint64_t LowWord() const { return low_; }
+
+  friend constexpr PortableU128 operator<<(PortableU128 v, int n) {
+    if (n == 0) return v;
+    if (n >= 128) return PortableU128{};
+    if (n >= 64) return PortableU128{v.low_ << (n - 64), 0};
+    return PortableU128{(v.high_ << n) | (v.low_ >> (64 - n)), v.low_ << n};
+  }
+  friend constexpr PortableU128 operator>>(PortableU128 v, int n) {
+    if (n == 0) return v;
+    if (n >= 128) return PortableU128{};
+    if (n >= 64) return PortableU128{0, v.high_ >> (n - 64)};
+    return PortableU128{v.high_ >> n, (v.low_ >> n) | (v.high_ << (64 - n))};
+  }
+  friend constexpr PortableU128 operator|(PortableU128 a, PortableU128 b) {
+    return PortableU128{a.high_ | b.high_, a.low_ | b.low_};
+  }
+  friend constexpr PortableU128 operator&(PortableU128 a, PortableU128 b) {
+    return PortableU128{a.high_ & b.high_, a.low_ & b.low_};
+  }
+  friend constexpr PortableU128 operator~(PortableU128 a) { return PortableU128{~a.high_, ~a.low_}; }
+  friend constexpr PortableU128 operator+(PortableU128 a, PortableU128 b) {
+    const std::uint64_t low = a.low_ + b.low_;
+    return PortableU128{a.high_ + b.high_ + (low < a.low_ ? 1u : 0u), low};
+  }
+  friend constexpr PortableU128 operator-(PortableU128 a, PortableU128 b) {
+    const std::uint64_t low = a.low_ - b.low_;
+    return PortableU128{a.high_ - b.high_ - (a.low_ < b.low_ ? 1u : 0u), low};
+  }
+  friend constexpr PortableU128 operator*(PortableU128 a, PortableU128 b) {
+    PortableU128 product = MultiplyWords(a.low_, b.low_);
+    product.high_ += a.high_ * b.low_ + a.low_ * b.high_;
+    return product;
+  }
+  friend constexpr bool operator==(PortableU128 a, PortableU128 b) {
+    return a.high_ == b.high_ && a.low_ == b.low_;
+  }
+  friend constexpr bool operator<(PortableU128 a, PortableU128 b) {
+    return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
+  }
+  friend constexpr bool operator>(PortableU128 a, PortableU128 b) { return b < a; }
+  friend constexpr bool operator<=(PortableU128 a, PortableU128 b) { return !(b < a); }
+  friend constexpr bool operator>=(PortableU128 a, PortableU128 b) { return !(a < b); }
+
+  constexpr PortableU128& operator<<=(int n) { return *this = *this << n; }
+  constexpr PortableU128& operator>>=(int n) { return *this = *this >> n; }
+  constexpr PortableU128& operator|=(PortableU128 b) { return *this = *this | b; }
+  constexpr PortableU128& operator++() { return *this = *this + PortableU128{1}; }
+
+ private:
+  // The full product of two 64-bit words, from four 32-bit partial products.
+  static constexpr PortableU128 MultiplyWords(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = a & 0xFFFFFFFFu;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu;
+    const std::uint64_t bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
+    const std::uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFFu);
+    const std::uint64_t high = aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
+    return PortableU128{high, low};
+  }
+
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = 0;
+};
+
+constexpr std::uint64_t High(PortableU128 v) { return v.HighWord(); }
+constexpr std::uint64_t Low(PortableU128 v) { return v.LowWord(); }
+
+// (high x 2^64 + low) / divisor for high < divisor, by restoring division,
+// one quotient bit per step; the remainder in `remainder`. The partial
+// remainder stays below the divisor, but doubling it may need a 65th bit
+// (`carry`).
+constexpr std::uint64_t PortableDivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                           std::uint64_t& remainder) {
+  std::uint64_t rest = high;
+  std::uint64_t quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const bool carry = (rest >> 63) != 0;
+    rest = (rest << 1) | ((low >> bit) & 1u);
+    quotient <<= 1;
+    if (carry || rest >= divisor) {
+      rest -= divisor;
+      quotient |= 1u;
+    }
+  }
+  remainder = rest;
+  return quotient;
+}
 
 #if defined(__SIZEOF_INT128__) && !defined(KALVIT_PORTABLE_U128)
 
@@ -26,86 +134,8 @@ constexpr std::uint64_t Low(U128 v) { return static_cast<std::uint64_t>(v); }
 
 #else
 
+using U128 = PortableU128;
 inline constexpr bool kNativeU128 = false;
-
-// Unsigned 128-bit integer as two 64-bit words, arithmetic modulo 2^128.
-class U128 {
- public:
-  constexpr U128() = default;
-  constexpr U128(std::uint64_t v) : low_(v) {}  // NOLINT: implicit like an integer
-  constexpr U128(std::uint64_t high, std::uint64_t low) : low_(low), high_(high) {}
-
-  template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
-  constexpr explicit operator T() const {
-    return static_cast<T>(low_);
-  }
-
-  constexpr std::uint64_t HighWord() const { return high_; }
-  constexpr std::uint64_t LowWord() const { return low_; }
-
-  friend constexpr U128 operator<<(U128 v, int n) {
-    if (n == 0) return v;
-    if (n >= 128) return U128{};
-    if (n >= 64) return U128{v.low_ << (n - 64), 0};
-    return U128{(v.high_ << n) | (v.low_ >> (64 - n)), v.low_ << n};
-  }
-  friend constexpr U128 operator>>(U128 v, int n) {
-    if (n == 0) return v;
-    if (n >= 128) return U128{};
-    if (n >= 64) return U128{0, v.high_ >> (n - 64)};
-    return U128{v.high_ >> n, (v.low_ >> n) | (v.high_ << (64 - n))};
-  }
-  friend constexpr U128 operator|(U128 a, U128 b) { return U128{a.high_ | b.high_, a.low_ | b.low_}; }
-  friend constexpr U128 operator&(U128 a, U128 b) { return U128{a.high_ & b.high_, a.low_ & b.low_}; }
-  friend constexpr U128 operator~(U128 a) { return U128{~a.high_, ~a.low_}; }
-  friend constexpr U128 operator+(U128 a, U128 b) {
-    const std::uint64_t low = a.low_ + b.low_;
-    return U128{a.high_ + b.high_ + (low < a.low_ ? 1u : 0u), low};
-  }
-  friend constexpr U128 operator-(U128 a, U128 b) {
-    const std::uint64_t low = a.low_ - b.low_;
-    return U128{a.high_ - b.high_ - (a.low_ < b.low_ ? 1u : 0u), low};
-  }
-  friend constexpr U128 operator*(U128 a, U128 b) {
-    U128 product = MultiplyWords(a.low_, b.low_);
-    product.high_ += a.high_ * b.low_ + a.low_ * b.high_;
-    return product;
-  }
-  friend constexpr bool operator==(U128 a, U128 b) { return a.high_ == b.high_ && a.low_ == b.low_; }
-  friend constexpr bool operator<(U128 a, U128 b) {
-    return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
-  }
-  friend constexpr bool operator>(U128 a, U128 b) { return b < a; }
-  friend constexpr bool operator<=(U128 a, U128 b) { return !(b < a); }
-  friend constexpr bool operator>=(U128 a, U128 b) { return !(a < b); }
-
-  constexpr U128& operator<<=(int n) { return *this = *this << n; }
-  constexpr U128& operator>>=(int n) { return *this = *this >> n; }
-  constexpr U128& operator|=(U128 b) { return *this = *this | b; }
-  constexpr U128& operator++() { return *this = *this + U128{1}; }
-
- private:
-  // The full product of two 64-bit words, from four 32-bit partial products.
-  static constexpr U128 MultiplyWords(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t aLow = a & 0xFFFFFFFFu;
-    const std::uint64_t aHigh = a >> 32;
-    const std::uint64_t bLow = b & 0xFFFFFFFFu;
-    const std::uint64_t bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow;
-    const std::uint64_t highLow = aHigh * bLow;
-    const std::uint64_t lowHigh = aLow * bHigh;
-    const std::uint64_t middle = (lowLow >> 32) + (highLow & 0xFFFFFFFFu) + (lowHigh & 0xFFFFFFFFu);
-    const std::uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFFu);
-    const std::uint64_t high = aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
-    return U128{high, low};
-  }
-
-  std::uint64_t low_ = 0;
-  std::uint64_t high_ = 0;
-};
-
-constexpr std::uint64_t High(U128 v) { return v.HighWord(); }
-constexpr std::uint64_t Low(U128 v) { return v.LowWord(); }
 
 #endif
 
@@ -129,26 +159,13 @@ inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint
   remainder = static_cast<std::uint64_t>(dividend - U128{quotient} * divisor);
   return quotient;
 #else
-  // Restoring division, one quotient bit per step. The partial remainder
-  // stays below the divisor, but doubling it may need a 65th bit (`carry`).
-  std::uint64_t rest = high;
-  std::uint64_t quotient = 0;
-  for (int bit = 63; bit >= 0; --bit) {
-    const bool carry = (rest >> 63) != 0;
-    rest = (rest << 1) | ((low >> bit) & 1u);
-    quotient <<= 1;
-    if (carry || rest >= divisor) {
-      rest -= divisor;
-      quotient |= 1u;
-    }
-  }
-  remainder = rest;
-  return quotient;
+  return PortableDivideWide(high, low, divisor, remainder);
 #endif
 }
 
-// Leading zero bits of a 128-bit value (128 for zero).
-constexpr int CountLeadingZeros(U128 v) {
+// Leading zero bits of a 128-bit value (128 for zero), of either kind.
+template <typename Wide>
+constexpr int CountLeadingZeros(Wide v) {
   const std::uint64_t high = High(v);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(Low(v));
 }
