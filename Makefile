@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-dev test-asan test-fuzz soak fuzz bench screenshots install package clean
+.PHONY: all deps build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
 
 all: build
 
@@ -24,7 +24,7 @@ run: deps build/dev/build.ninja
 	@scripts/run.sh build/dev
 
 test: deps
-	$(MAKE) test-dev test-asan test-fuzz
+	$(MAKE) test-dev test-asan test-fuzz test-cross
 
 test-dev: build
 	ctest --preset dev -j $(JOBS) -LE soak
@@ -38,6 +38,16 @@ test-fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The core, kalvit-convert and the core tests (with the known-answer corpus)
+# built for 64-bit ARM, big-endian s390x and 32-bit ARM, run under qemu.
+CROSS_TARGETS ?= aarch64 s390x armhf
+test-cross: deps
+	@for target in $(CROSS_TARGETS); do \
+	  cmake --preset cross-$$target && \
+	  cmake --build --preset cross-$$target -j $(JOBS) && \
+	  ctest --preset cross-$$target -j $(JOBS) || exit 1; \
+	done
 
 soak: build
 	ctest --preset dev -L soak --timeout 0

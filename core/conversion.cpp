@@ -3,7 +3,8 @@
 #include "core/conversion.h"
 
 #include "core/extended.h"
-#include "core/number_text.h"
+#include "core/number_reading.h"
+#include "core/number_writing.h"
 #include "core/temperature.h"
 
 namespace kalvit {

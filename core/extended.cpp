@@ -16,7 +16,6 @@
 #include "core/extended.h"
 
 #include <bit>
-#include <cstring>
 #include <utility>
 
 #include "core/errors.h"
@@ -24,39 +23,17 @@
 namespace kalvit {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using detail::kIntegerBit;
+using detail::U128;
+using namespace control;
 
-constexpr int kBias = 16383;
-constexpr std::uint16_t kExpMask = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = 0x8000000000000000ull;
+constexpr int kBias = kExtendedBias;
+constexpr std::uint16_t kExpMask = kExponentMask;
 constexpr std::uint64_t kQuietBit = 0x4000000000000000ull;
 // The default NaN ("real indefinite") an invalid operation delivers.
 constexpr Extended kDefaultNaN = Extended::FromBits(0xFFFF, 0xC000000000000000ull);
 constexpr std::int64_t kIntegerIndefinite = INT64_MIN;
 constexpr std::uint64_t kDoubleDefaultNaN = 0xFFF8000000000000ull;
-
-// Rounding control, bits 10..11 of the control word.
-enum Rounding : unsigned { kNearest = 0, kDown = 1, kUp = 2, kTowardZero = 3 };
-
-unsigned RoundingOf(std::uint16_t controlWord) { return (controlWord >> 10) & 3u; }
-
-// Significand bits kept by add/sub/mul/div: precision control, bits 8..9
-// (0: 24, 2: 53, 3: 64; the reserved 1 behaves as 64 here).
-int PrecisionOf(std::uint16_t controlWord) {
-  switch ((controlWord >> 8) & 3u) {
-    case 0:
-      return 24;
-    case 2:
-      return 53;
-    default:
-      return 64;
-  }
-}
-
-int LeadingZeros128(U128 v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
-}
 
 // A destination format, in extended biased exponents: normal results have
 // `precision` significand bits and an exponent in [minExp, maxExp]; below
@@ -67,8 +44,8 @@ struct Format {
   int minExp;
   int maxExp;
 };
-constexpr int kDoubleMinExp = kBias - 1022;
-constexpr int kDoubleMaxExp = kBias + 1023;
+constexpr int kDoubleMinExp = kDoubleToExtendedBias + 1;
+constexpr int kDoubleMaxExp = kDoubleToExtendedBias + 0x7FE;
 constexpr Format kDoubleFormat{53, kDoubleMinExp, kDoubleMaxExp};
 
 // Results of add, sub, mul and div: the precision control limits the
@@ -85,18 +62,7 @@ struct Rounded {
   std::uint8_t flags;
 };
 
-bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBit, bool sticky) {
-  switch (rounding) {
-    case kNearest:
-      return roundBit && (sticky || odd);
-    case kDown:
-      return negative && (roundBit || sticky);
-    case kUp:
-      return !negative && (roundBit || sticky);
-    default:
-      return false;
-  }
-}
+using detail::RoundsUp;
 
 // Would m (bit 127 set), rounded to `precision` bits with no exponent limit,
 // carry into the next power of two? Decides tininess after rounding when the
@@ -110,7 +76,8 @@ bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
   return RoundsUp(rounding, negative, true, roundBit, sticky);
 }
 
-// The one rounding routine. The exact value is m x 2^(exp - kBias - 127),
+// The rounding of every case but the common one (see RoundSignificand).
+// The exact value is m x 2^(exp - kBias - 127),
 // m normalised (bit 127 set); bits of a lost tail must be ORed into bit 0.
 // Example (64 bits, nearest): m = 0xAAAA...AAAA|8000...0 (a tie) rounds to the
 // even 0xAAAA...AAAA; 0xAAAA...AAAB|8000...0 rounds up to 0xAAAA...AAAC.
@@ -158,18 +125,15 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   return {static_cast<std::uint64_t>(sig), resultExp, flags};
 }
 
-// The common case inline: 64 bits kept, to nearest, a normal result.
+// The one rounding routine every operation ends in: the common case (64
+// bits kept, to nearest, a normal extended result) by the same RoundNormal
+// the inline operations use, everything else by RoundGeneral.
 inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
-  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && exp >= format.minExp && exp < format.maxExp)
-      [[likely]] {
-    auto keep = static_cast<std::uint64_t>(m >> 64);
-    const auto tail = static_cast<std::uint64_t>(m);
-    const std::uint64_t half = 1ull << 63;
-    const bool up = tail > half || (tail == half && (keep & 1u) != 0);
-    keep += up ? 1u : 0u;
-    const std::uint8_t inexact = tail != 0 ? kFlagInexact : 0;
-    if (keep == 0) return {kIntegerBit, exp + 1, inexact};  // 0xFFFF...F rounded up
-    return {keep, exp, inexact};
+  if (format.precision == 64 && RoundingOf(controlWord) == kNearest && format.maxExp == kExpMask - 1) [[likely]] {
+    Extended result;
+    std::uint8_t flags = 0;
+    if (detail::RoundNormal(negative, exp, m, result, flags))
+      return {result.significand, result.BiasedExponent(), flags};
   }
   return RoundGeneral(negative, exp, m, format, controlWord);
 }
@@ -178,7 +142,7 @@ inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, s
 Extended PackExtended(bool negative, const Rounded& r) {
   int exp = r.exp;
   if ((r.sig & kIntegerBit) == 0) exp = 0;  // denormal or zero
-  return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exp), r.sig);
+  return Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | exp), r.sig);
 }
 
 std::uint64_t PackDouble(bool negative, const Rounded& r) {
@@ -225,10 +189,7 @@ Operand Classify(Extended a) {
 
 bool IsNaN(const Operand& o) { return o.kind == Kind::kQuietNaN || o.kind == Kind::kSignalingNaN; }
 
-bool IsPlainNormal(Extended a) {
-  const unsigned exp = a.signExponent & kExpMask;
-  return exp - 1u < 0x7FFEu && (a.significand & kIntegerBit) != 0;
-}
+using detail::IsPlainNormal;
 
 Extended Quiet(Extended nan) { return Extended::FromBits(nan.signExponent, nan.significand | kQuietBit); }
 
@@ -236,7 +197,7 @@ Extended Infinity(bool negative) {
   return Extended::FromBits(static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit);
 }
 
-Extended Zero(bool negative) { return Extended::FromBits(negative ? 0x8000 : 0, 0); }
+Extended Zero(bool negative) { return Extended::FromBits(negative ? kSignBit : 0, 0); }
 
 // Result and flags of an operation that did not reach the rounding.
 struct Outcome {
@@ -265,38 +226,28 @@ std::uint8_t DenormalFlag(const Operand& a, const Operand& b) { return (a.denorm
 // sign b takes in the sum (flipped for subtraction).
 inline Rounded AddFinite(bool& negative, int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb,
                          bool bNegative, std::uint16_t controlWord) {
-  // Order by magnitude: a is the larger.
-  if (eb > ea || (eb == ea && sb > sa)) {
-    std::swap(ea, eb);
-    std::swap(sa, sb);
-    std::swap(aNegative, bNegative);
-  }
-  const U128 sum = fast::AlignedSum(ea, sa, aNegative, eb, sb, bNegative);
-  negative = aNegative;
-  if (sum == 0) {
+  const detail::SumBits s = detail::AlignedSum(ea, sa, aNegative, eb, sb, bNegative);
+  negative = s.negative;
+  if (s.sum == 0) {
     negative = RoundingOf(controlWord) == kDown;
     return {0, 0, 0};
   }
-  const int shift = LeadingZeros128(sum);
-  return RoundSignificand(negative, ea + 1 - shift, sum << shift, ExtendedFormat(controlWord), controlWord);
+  const int shift = platform::CountLeadingZeros(s.sum);
+  return RoundSignificand(negative, s.exp + 1 - shift, s.sum << shift, ExtendedFormat(controlWord), controlWord);
 }
 
 inline Rounded MulFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
-  const U128 product = U128{sa} * sb;  // in [2^126, 2^128)
-  const int top = static_cast<int>(product >> 127);
-  const U128 m = product << (1 - top);
-  return RoundSignificand(negative, ea + eb - kBias + top, m, ExtendedFormat(controlWord), controlWord);
+  int carry = 0;
+  const U128 m = detail::ProductBits(sa, sb, carry);
+  return RoundSignificand(negative, detail::ProductExponent(ea, eb, carry), m, ExtendedFormat(controlWord),
+                          controlWord);
 }
 
 inline Rounded DivFinite(bool negative, int ea, std::uint64_t sa, int eb, std::uint64_t sb, std::uint16_t controlWord) {
-  std::uint64_t remainder = 0;
-  const U128 quotient = fast::DivideSignificands(sa, sb, remainder);  // 64 or 65 bits
-  // One more quotient bit, then whatever is left is sticky.
-  const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
-  if (extraBit) remainder = remainder - (sb - remainder);
-  const U128 q = (quotient << 2) | (U128{extraBit} << 1) | (remainder != 0 ? 1u : 0u);
-  const int shift = LeadingZeros128(q);
-  return RoundSignificand(negative, ea - eb + kBias + 61 - shift, q << shift, ExtendedFormat(controlWord), controlWord);
+  int shift = 0;
+  const U128 m = detail::QuotientBits(sa, sb, shift);
+  return RoundSignificand(negative, detail::QuotientExponent(ea, eb, shift), m, ExtendedFormat(controlWord),
+                          controlWord);
 }
 
 // Integral rounding of a finite operand (FRNDINT, FIST): the magnitude as
@@ -307,7 +258,7 @@ struct IntegralPart {
   bool inexact;
 };
 
-IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
+inline IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
   const int unbiased = a.exp - kBias;
   if (unbiased >= 64) return {0, false, false};
   if (unbiased >= 63) return {a.sig, true, false};
@@ -386,30 +337,16 @@ __attribute__((noinline)) static Extended AddOrSub(Extended a, Extended b, bool 
   return PackExtended(negative, r);
 }
 
-Extended Fpu::AddGeneral(Extended a, Extended b) {
+Extended Fpu::AddGeneral(Extended a, Extended b, bool negateB) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
-                                b.significand, b.IsNegative(), controlWord_);
+                                b.significand, b.IsNegative() != negateB, controlWord_);
     Signal(r.flags);
     return PackExtended(negative, r);
   }
   std::uint8_t flags = 0;
-  const Extended result = AddOrSub(a, b, false, controlWord_, flags);
-  Signal(flags);
-  return result;
-}
-
-Extended Fpu::SubGeneral(Extended a, Extended b) {
-  if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
-    bool negative = false;
-    const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
-                                b.significand, !b.IsNegative(), controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
-  }
-  std::uint8_t flags = 0;
-  const Extended result = AddOrSub(a, b, true, controlWord_, flags);
+  const Extended result = AddOrSub(a, b, negateB, controlWord_, flags);
   Signal(flags);
   return result;
 }
@@ -480,33 +417,19 @@ Extended Fpu::DivGeneral(Extended a, Extended b) {
   return o.value;
 }
 
-// Integral rounding to nearest of a normal value with 1 <= |a| < 2^63: the
-// magnitude and whether a fraction was dropped. False when another path must
-// decide.
-//   2.5 -> 2 (tie to even), inexact;  3.5 -> 4;  7 -> 7, exact
-static inline bool RoundMagnitudeToNearest(Extended a, std::uint16_t controlWord, std::uint64_t& magnitude,
-                                           bool& inexact) {
-  const int unbiased = a.BiasedExponent() - kBias;
-  if (RoundingOf(controlWord) != kNearest || unbiased < 0 || unbiased > 62 || (a.significand & kIntegerBit) == 0) {
-    return false;
-  }
-  const int fractionBits = 63 - unbiased;  // 1 .. 63
-  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
-  const std::uint64_t fraction = a.significand & ((half << 1) - 1);
-  std::uint64_t keep = a.significand >> fractionBits;
-  keep += (fraction > half || (fraction == half && (keep & 1u) != 0)) ? 1u : 0u;
-  magnitude = keep;
-  inexact = fraction != 0;
-  return true;
+// A normal operand as RoundToIntegral takes it, without classifying.
+static inline Operand NormalOperand(Extended a) {
+  return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand};
 }
 
 Extended Fpu::RoundToInteger(Extended a) {
-  std::uint64_t magnitude = 0;
-  bool inexact = false;
-  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact)) [[likely]] {
-    Signal(inexact ? kFlagInexact : 0);
-    const int shift = std::countl_zero(magnitude);
-    return PackExtended(a.IsNegative(), {magnitude << shift, kBias + 63 - shift, 0});
+  if (IsPlainNormal(a) && RoundingOf(controlWord_) == kNearest) [[likely]] {
+    const IntegralPart part = RoundToIntegral(NormalOperand(a), kNearest);  // the rounding folds in
+    Signal(part.inexact ? kFlagInexact : 0);
+    if (!part.fits || a.BiasedExponent() - kBias >= 63) return a;
+    if (part.magnitude == 0) return Zero(a.IsNegative());
+    const int shift = std::countl_zero(part.magnitude);
+    return PackExtended(a.IsNegative(), {part.magnitude << shift, kBias + 63 - shift, 0});
   }
   const Operand oa = Classify(a);
   switch (oa.kind) {
@@ -542,8 +465,7 @@ Extended Fpu::FromInt64(std::int64_t v) {
 }
 
 Extended Fpu::FromDoubleGeneral(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
+  const auto bits = std::bit_cast<std::uint64_t>(v);
   const bool negative = (bits >> 63) != 0;
   const auto exp = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFull;
@@ -558,9 +480,9 @@ Extended Fpu::FromDoubleGeneral(double v) {
     if (fraction == 0) return Zero(negative);
     Signal(kFlagDenormal);
     const int shift = std::countl_zero(fraction);
-    return PackExtended(negative, {fraction << shift, kBias - 1074 + 63 - shift, 0});
+    return PackExtended(negative, {fraction << shift, kDoubleMinExp - 52 + 63 - shift, 0});
   }
-  return PackExtended(negative, {kIntegerBit | (fraction << 11), exp - 1023 + kBias, 0});
+  return PackExtended(negative, {kIntegerBit | (fraction << 11), exp + kDoubleToExtendedBias, 0});
 }
 
 double Fpu::ToDoubleGeneral(Extended a) {
@@ -590,37 +512,34 @@ double Fpu::ToDoubleGeneral(Extended a) {
       break;
     }
   }
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
+  return std::bit_cast<double>(bits);
 }
 
 std::int64_t Fpu::ToInt64(Extended a) {
-  std::uint64_t magnitude = 0;
-  bool inexact = false;
-  if (RoundMagnitudeToNearest(a, controlWord_, magnitude, inexact) && magnitude < (1ull << 63)) [[likely]] {
-    Signal(inexact ? kFlagInexact : 0);
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return a.IsNegative() ? -value : value;
+  // A finite operand: its integral value, or the indefinite when out of range.
+  const auto integral = [this](const Operand& oa, unsigned rounding) -> std::int64_t {
+    const IntegralPart part = RoundToIntegral(oa, rounding);
+    const std::uint64_t limit = oa.negative ? 1ull << 63 : (1ull << 63) - 1;
+    if (!part.fits || part.magnitude > limit) {
+      Signal(kFlagInvalid);
+      return kIntegerIndefinite;
+    }
+    Signal(part.inexact ? kFlagInexact : 0);  // a denormal source raises no DE here
+    return oa.negative ? static_cast<std::int64_t>(0 - part.magnitude) : static_cast<std::int64_t>(part.magnitude);
+  };
+  if (IsPlainNormal(a) && RoundingOf(controlWord_) == kNearest) [[likely]] {
+    return integral(NormalOperand(a), kNearest);  // the rounding folds in
   }
   const Operand oa = Classify(a);
   switch (oa.kind) {
     case Kind::kZero:
       return 0;
     case Kind::kFinite:
-      break;
+      return integral(oa, RoundingOf(controlWord_));
     default:
       Signal(kFlagInvalid);
       return kIntegerIndefinite;
   }
-  const IntegralPart part = RoundToIntegral(oa, RoundingOf(controlWord_));
-  const std::uint64_t limit = oa.negative ? 1ull << 63 : (1ull << 63) - 1;
-  if (!part.fits || part.magnitude > limit) {
-    Signal(kFlagInvalid);
-    return kIntegerIndefinite;
-  }
-  Signal(part.inexact ? kFlagInexact : 0);  // a denormal source raises no DE here
-  return oa.negative ? static_cast<std::int64_t>(0 - part.magnitude) : static_cast<std::int64_t>(part.magnitude);
 }
 
 int Fpu::Compare(Extended a, Extended b) {

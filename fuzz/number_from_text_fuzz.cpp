@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "core/extended.h"
-#include "core/number_text.h"
+#include "core/number_reading.h"
 #include "fuzz/fuzz_outcome.h"
 #include "tests/support/x87_road.h"
 

@@ -15,6 +15,7 @@ import time
 
 PROGRAM = sys.argv[1]
 VERSION = sys.argv[2]
+BIG_ENDIAN = "--big-endian" in sys.argv[3:]
 FAILURES = []
 REJECT = "' is not a valid floating point value."
 
@@ -208,7 +209,8 @@ def test_separator():
            rejected(2, "36,6"), env={"LC_ALL": "C"})
     with tempfile.TemporaryDirectory() as locales:
         made = shutil.which("localedef") and subprocess.run(
-            ["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(locales, "de_DE.UTF-8")],
+            ["localedef", *(["--big-endian"] if BIG_ENDIAN else []), "-i", "de_DE", "-f", "UTF-8",
+             os.path.join(locales, "de_DE.UTF-8")],
             capture_output=True, check=False).returncode in (0, 1)
         if not made or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
             print("SKIP locale with a decimal comma: localedef could not build de_DE.UTF-8")

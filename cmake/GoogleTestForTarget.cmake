@@ -1,0 +1,16 @@
+# GoogleTest for the test suites. Native builds use the installed package;
+# cross builds have no GoogleTest libraries for the target, so Debian's
+# GoogleTest sources (libgtest-dev ships them in /usr/src/googletest) are
+# built with the cross compiler, giving the same GTest:: targets.
+set(KALVIT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+if(CMAKE_CROSSCOMPILING)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KALVIT_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+else()
+  find_package(GTest REQUIRED)
+endif()

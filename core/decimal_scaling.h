@@ -1,0 +1,30 @@
+// Scaling by powers of ten, shared by reading and writing number text.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "core/extended.h"
+
+namespace kalvit {
+
+// 10^n for 0 <= n < kPow10Limit comes from the power-of-ten table.
+inline constexpr int kPow10Limit = 5120;
+
+// The exact extended value of a small non-negative integer, built from bits.
+//   ExactSmall(0) -> +0,  ExactSmall(10) -> 0x4002:A000000000000000
+constexpr Extended ExactSmall(std::uint64_t v) {
+  if (v == 0) return Extended{};
+  const int shift = std::countl_zero(v);
+  return Extended::FromBits(static_cast<std::uint16_t>(kExtendedBias + 63 - shift), v << shift);
+}
+
+inline constexpr Extended kTen = ExactSmall(10);
+
+// A x 10^n, by the three-group power-of-ten table, each product (or quotient
+// for n < 0) rounded under the unit's control word. n <= -5120 gives a zero
+// with the sign of A.
+//   ScaleByPowerOfTen(fpu, 3, 5) -> 300000;  ScaleByPowerOfTen(fpu, 1, -1) -> 0.1 rounded
+Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n);
+
+}  // namespace kalvit

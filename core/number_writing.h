@@ -1,0 +1,32 @@
+// Writing number text (NumberToText) and the decimal decomposition behind it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/extended.h"
+
+namespace kalvit {
+
+// A value as 0.d1 d2 d3 ... x 10^Exponent.
+struct DecimalForm {
+  static constexpr std::int16_t kInfinity = 0x7FFF;
+  static constexpr std::int16_t kNaN = static_cast<std::int16_t>(-0x8000);
+
+  std::int16_t Exponent = 0;  // kInfinity / kNaN mark those values
+  bool Negative = false;      // false for zero and NaN
+  char Digits[21] = {};       // at most 18 ASCII digits, NUL-ended; empty for 0, INF, NaN
+};
+
+// Decomposition of `value` rounded to `precision` significant digits
+// (1 to 18; two stages: 18 digits, then half-up at the next digit).
+//   123456789012344.5 -> Digits "123456789012345", Exponent 15
+DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision = 15);
+
+// General format, 15 significant digits: "98.6", "1E15", "-2.5E-7", "INF", "NAN".
+// Scales under the unit's control word (the default one on the conversion road).
+std::string NumberToText(Fpu& fpu, Extended value, char separator);
+// The same text appended to `out`, so that a caller can reuse one buffer.
+void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out);
+
+}  // namespace kalvit
