@@ -3,7 +3,8 @@
 error lines on standard error with their escapes, usage errors, --help and
 --version, exit statuses, the separator, very long texts and a million lines.
 
-Usage: convert_cli_test.py PATH/TO/kalvit-convert VERSION
+Usage: convert_cli_test.py PATH/TO/kalvit-convert VERSION [--big-endian]
+(--big-endian: the program runs on a big-endian CPU, under an emulator)
 """
 import os
 import select
@@ -20,7 +21,14 @@ FAILURES = []
 REJECT = "' is not a valid floating point value."
 
 
+# A big-endian target's C library cannot read the build machine's compiled
+# locales, so C.UTF-8 is compiled for it in its own byte order.
+TARGET_LOCALES = None
+
+
 def run(args, stdin=b"", env=None):
+    if TARGET_LOCALES and env is not None and "LOCPATH" not in env:
+        env = {**env, "LOCPATH": TARGET_LOCALES}
     started = time.monotonic()
     done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env,
                           check=False)
@@ -284,6 +292,16 @@ def test_answers_line_by_line():
 
 
 def main():
+    global TARGET_LOCALES
+    with tempfile.TemporaryDirectory() as locales:
+        if BIG_ENDIAN:
+            subprocess.run(["localedef", "--big-endian", "-i", "C", "-f", "UTF-8",
+                            os.path.join(locales, "C.UTF-8")], capture_output=True, check=False)
+            TARGET_LOCALES = locales
+        return run_tests()
+
+
+def run_tests():
     for test in (test_arguments, test_standard_input, test_dash_reads_standard_input,
                  test_escapes_in_messages, test_usage, test_help_and_version, test_separator,
                  test_long_texts, test_million_lines, test_answers_line_by_line):
