@@ -29,16 +29,12 @@ LineReader::Result LineReader::NextAcrossReads(std::string_view& line) {
 LineReader::Result LineReader::Gather(std::string_view& line) {
   spanning_.clear();
   for (;;) {
-    if (pos_ < end_) {
-      const char* start = block_.data() + pos_;
-      const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-      if (newline != nullptr) {
-        const auto length = static_cast<std::size_t>(newline - start);
-        pos_ += length + 1;
-        line = Finish(std::string_view(start, length));
-        return Result::Line;
-      }
-      spanning_.append(start, end_ - pos_);
+    if (std::string_view tail; TakeFromBlock(tail)) {
+      line = Finish(tail);
+      return Result::Line;
+    }
+    if (pos_ < end_) {  // no "\n" in the block: the line goes on in the next read
+      spanning_.append(block_.data() + pos_, end_ - pos_);
       pos_ = end_;
     }
     switch (Refill()) {

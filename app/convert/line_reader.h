@@ -24,15 +24,9 @@ class LineReader {
 
   Result Next(std::string_view& line) {
     // The common case, inline: the whole line is in the block.
-    if (pos_ < end_) {
-      const char* start = block_.data() + pos_;
-      const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-      if (newline != nullptr) {
-        const auto length = static_cast<std::size_t>(newline - start);
-        pos_ += length + 1;
-        line = DropCarriageReturn(std::string_view(start, length));
-        return Result::Line;
-      }
+    if (TakeFromBlock(line)) {
+      line = DropCarriageReturn(line);
+      return Result::Line;
     }
     return NextAcrossReads(line);
   }
@@ -46,6 +40,18 @@ class LineReader {
   static std::string_view DropCarriageReturn(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
+  }
+  // The block's bytes up to the next "\n" (not included), stepping over it;
+  // false when the block holds no "\n".
+  bool TakeFromBlock(std::string_view& upToNewline) {
+    if (pos_ >= end_) return false;
+    const char* start = block_.data() + pos_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline == nullptr) return false;
+    const auto length = static_cast<std::size_t>(newline - start);
+    pos_ += length + 1;
+    upToNewline = std::string_view(start, length);
+    return true;
   }
   Result NextAcrossReads(std::string_view& line);
   Result Gather(std::string_view& line);
