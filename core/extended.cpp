@@ -4,10 +4,12 @@
 // Shape of every operation: classify the operands; handle NaN, infinity,
 // zero and unsupported encodings; otherwise compute the exact result (or
 // enough of it, with a sticky bit) as a 128-bit significand and pass it to
-// RoundSignificand, the one rounding routine, which applies the precision and
-// rounding control, the exponent range of the destination and the
-// underflow/overflow/inexact rules. Flags go through Fpu::Signal, which
-// throws for unmasked ones.
+// RoundSignificand, which applies the precision and rounding control, the
+// exponent range of the destination and the underflow/overflow/inexact rules.
+// The inline operations of extended.h call its common case, RoundNormal,
+// directly; every rounding, there and here, asks detail::RoundsUp whether the
+// kept bits go up. Flags go through Fpu::Signal, which throws for unmasked
+// ones.
 //
 // Unsupported encodings (unnormals, pseudo-infinities, pseudo-NaNs) are
 // invalid operands as on the 387 and later: IE, and the default NaN or the
@@ -125,9 +127,9 @@ __attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, F
   return {static_cast<std::uint64_t>(sig), resultExp, flags};
 }
 
-// The one rounding routine every operation ends in: the common case (64
-// bits kept, to nearest, a normal extended result) by the same RoundNormal
-// the inline operations use, everything else by RoundGeneral.
+// The rounding every out-of-line operation ends in: the common case (64 bits
+// kept, to nearest, a normal extended result) by the same RoundNormal the
+// inline operations use, everything else by RoundGeneral.
 inline Rounded RoundSignificand(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
   if (format.precision == 64 && RoundingOf(controlWord) == kNearest && format.maxExp == kExpMask - 1) [[likely]] {
     Extended result;
