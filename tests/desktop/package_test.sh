@@ -63,11 +63,8 @@ appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$app_id.metainfo.
 [[ $("$usr/bin/kalvit" --version) == "kalvit (Kalvit) $version" ]] || fail "kalvit --version"
 "$usr/bin/kalvit" --help | grep -q -- '-platform' || fail "kalvit --help lacks Qt's options"
 [[ $("$usr/bin/kalvit-convert" -f 37 -40) == $'98.6\n-40' ]] || fail "kalvit-convert -f 37 -40"
-if convert_version=$("$usr/bin/kalvit-convert" --version 2>/dev/null); then
-  [[ $convert_version == "kalvit-convert (Kalvit) $version"* ]] || fail "kalvit-convert --version: $convert_version"
-else
-  echo "NOTE: this kalvit-convert has no --version yet"
-fi
+convert_version=$("$usr/bin/kalvit-convert" --version) || fail "kalvit-convert --version failed"
+[[ $convert_version == "kalvit-convert (Kalvit) $version"* ]] || fail "kalvit-convert --version: $convert_version"
 
 # The window: mapped on a virtual display, then closed by SIGTERM, status 0.
 "$here/../../scripts/virtual-display.sh" bash -c '
