@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/platform.h"
 
 namespace kalvit {
 namespace {
@@ -83,7 +84,7 @@ bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
 // m normalised (bit 127 set); bits of a lost tail must be ORed into bit 0.
 // Example (64 bits, nearest): m = 0xAAAA...AAAA|8000...0 (a tie) rounds to the
 // even 0xAAAA...AAAA; 0xAAAA...AAAB|8000...0 rounds up to 0xAAAA...AAAC.
-__attribute__((noinline)) Rounded RoundGeneral(bool negative, int exp, U128 m, Format format,
+KALVIT_NOINLINE Rounded RoundGeneral(bool negative, int exp, U128 m, Format format,
                                                std::uint16_t controlWord) {
   const unsigned rounding = RoundingOf(controlWord);
   const int below = format.minExp - exp;  // > 0: tiny before rounding
@@ -297,7 +298,7 @@ void Fpu::ThrowUnmasked(unsigned unmasked) {
 }
 
 // Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-__attribute__((noinline)) static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
+KALVIT_NOINLINE static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
   if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
@@ -354,7 +355,7 @@ Extended Fpu::AddGeneral(Extended a, Extended b, bool negateB) {
 }
 
 // Multiplication with a zero, infinity, NaN, denormal or unsupported operand.
-__attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
+KALVIT_NOINLINE static Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
@@ -374,7 +375,7 @@ __attribute__((noinline)) static Outcome MulSpecial(Extended a, Extended b, std:
 
 
 // Division with a zero, infinity, NaN, denormal or unsupported operand.
-__attribute__((noinline)) static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
+KALVIT_NOINLINE static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);

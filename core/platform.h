@@ -1,6 +1,6 @@
 // Every CPU- and compiler-specific construct of the core, in one place:
-// the 128-bit unsigned integer, the 128-by-64-bit division, and loading a
-// little-endian word. Everything else in the core is plain C++20
+// the 128-bit unsigned integer, the 128-by-64-bit division, loading a
+// little-endian word, and keeping a rare path out of line. Everything else in the core is plain C++20
 // (std::countl_zero, std::bit_cast, std::endian).
 //
 // Compilers with `unsigned __int128` (GCC and Clang on 64-bit targets) use
@@ -13,6 +13,14 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+// Keeps a rarely taken path out of its callers, so that the common path the
+// compiler inlines stays short. Only a hint: nothing else depends on it.
+#if defined(__GNUC__) || defined(__clang__)
+#define KALVIT_NOINLINE __attribute__((noinline))
+#else
+#define KALVIT_NOINLINE
+#endif
 
 namespace kalvit::platform {
 
