@@ -1,13 +1,5 @@
-# Cross build for aarch64-linux-gnu with Debian's cross compiler; test programs run
-# under qemu user-mode emulation (qemu-user-static) with the cross C/C++
-# run-time libraries from /usr/aarch64-linux-gnu.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for 64-bit ARM (aarch64-linux-gnu), tests under qemu.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+set(KALVIT_CROSS_TRIPLE aarch64-linux-gnu)
+set(KALVIT_CROSS_QEMU aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
