@@ -8,7 +8,7 @@
 
 #include "core/conversion.h"
 #include "core/errors.h"
-#include "number_text_helpers.h"
+#include "number_text_fixture.h"
 
 namespace kalvit {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "core/temperature.h"
-#include "number_text_helpers.h"
+#include "number_text_fixture.h"
 
 namespace kalvit {
 namespace {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "tests/flat/flat_support.h"
+#include "tests/flat/flat_fixture.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_look.h"
 

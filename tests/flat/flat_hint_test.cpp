@@ -6,7 +6,7 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "tests/flat/flat_support.h"
+#include "tests/flat/flat_fixture.h"
 #include "window/flat/flat_hint.h"
 #include "window/flat/flat_look.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "tests/flat/flat_support.h"
+#include "tests/flat/flat_fixture.h"
 #include "window/controls.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_hint.h"

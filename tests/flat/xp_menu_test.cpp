@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QtTest>
 
-#include "tests/flat/flat_support.h"
+#include "tests/flat/flat_fixture.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_look.h"
 #include "window/flat/xp_menu.h"

@@ -1,14 +1,17 @@
 // Helpers shared by the window tests: a form that records the errors its
 // handlers let escape, keys sent with the text a real keyboard delivers,
-// showing the window active, and opening a number box's context menu.
+// showing the window active, opening a number box's context menu, and the
+// opening every form test shares (a fresh form per test function).
 #pragma once
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QLocale>
 #include <QString>
 #include <QtTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,4 +52,33 @@ inline QMenu* OpenContextMenu(TEdit* edit) {
   QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(edit, &open);
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The opening of the form tests: each test function gets a new form whose
+// escaping errors land in `errors_`.
+class FormTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<TForm1> form_;
+  RecordingHandler errors_;
+
+  TForm1& F() { return *form_; }
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+
+ private slots:
+  void init() {
+    errors_.messages.clear();
+    form_ = std::make_unique<TForm1>(&errors_);
+  }
+  void cleanup() { form_.reset(); }
+};
+
+// The main of a form test: a QApplication in the C locale running `Test`.
+template <class Test>
+int RunFormTest(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+  Test test;
+  return QTest::qExec(&test, argc, argv);
 }

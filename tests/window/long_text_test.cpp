@@ -11,7 +11,6 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/gui/application.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -44,18 +43,13 @@ qsizetype HeldByQt(const TEdit* edit) { return static_cast<const QLineEdit*>(edi
 
 }  // namespace
 
-extern TForm1* Form1;
-TForm1* Form1 = nullptr;
-
-class LongTextTest : public QObject {
+class LongTextTest : public ShellTestBase {
   Q_OBJECT
 
  public:
-  explicit LongTextTest(TApplication& app) : app_(app) {}
+  using ShellTestBase::ShellTestBase;
 
  private:
-  TApplication& app_;
-  TForm1& F() { return *Form1; }
   TEdit* E1() { return F().Edit1; }
 
   // Tab twice from Edit1 comes back to it past Edit2: two focus changes,
@@ -73,17 +67,11 @@ class LongTextTest : public QObject {
  private slots:
   void initTestCase() {
     app_.Initialize();
-    app_.CreateForm(Form1);
-    QVERIFY(Form1 != nullptr);
-    QVERIFY(ShowActive(&F()));
+    QVERIFY(CreateMainForm());
   }
 
   void init() {
-    F().RadioButton1->setChecked(true);
-    F().Edit1->setText("0");
-    F().Edit2->setText("");
-    F().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&F()));
+    QVERIFY(BackToStart());
     E1()->setFocus(Qt::OtherFocusReason);
   }
 
@@ -354,11 +342,6 @@ class LongTextTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication app(argc, argv);
-  QLocale::setDefault(QLocale::c());
-  LongTextTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunShellTest<LongTextTest>(argc, argv); }
 
 #include "long_text_test.moc"

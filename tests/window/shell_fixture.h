@@ -1,5 +1,6 @@
-// Helpers shared by the tests that open the error box: what a test saw of a
-// box, and running an action that opens one.
+// Helpers shared by the tests of the application shell: the opening they
+// share (the application with its main form `Form1`), what a test saw of an
+// error box, and running an action that opens one.
 #pragma once
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/gui/application.h"
 #include "app/gui/error_box.h"
 #include "app/gui/message_view.h"
 #include "form_fixture.h"
@@ -83,4 +86,45 @@ inline SeenBox ExpectBox(const std::function<void()>& action,
   clock.start();
   action();
   return seen;
+}
+
+// The main form, as the program's entry holds it; CreateMainForm fills it.
+inline TForm1* Form1 = nullptr;
+
+// The opening of the shell tests: the application object, its main form
+// created and shown active once per program, and the form brought back to
+// its start state before each test.
+class ShellTestBase : public QObject {
+ public:
+  explicit ShellTestBase(TApplication& app) : app_(app) {}
+
+ protected:
+  TApplication& app_;
+  static TForm1& F() { return *Form1; }
+
+  // Creates Form1 through the application and shows it active.
+  [[nodiscard]] bool CreateMainForm() {
+    app_.CreateForm(Form1);
+    return Form1 != nullptr && ShowActive(Form1);
+  }
+
+  // Celsius to Fahrenheit, 0 in the Celsius box, the other box empty, the
+  // window active again.
+  [[nodiscard]] bool BackToStart() {
+    F().RadioButton1->setChecked(true);
+    F().Edit1->setText("0");
+    F().Edit2->setText("");
+    F().activateWindow();
+    return QTest::qWaitForWindowActive(&F());
+  }
+};
+
+// The main of a shell test: the program's application object, in the C
+// locale, running `Test`.
+template <class Test>
+int RunShellTest(int argc, char** argv) {
+  TApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+  Test test(app);
+  return QTest::qExec(&test, argc, argv);
 }

@@ -14,7 +14,6 @@
 #include <functional>
 #include <xcb/xcb.h>
 
-#include "app/gui/application.h"
 #include "core/errors.h"
 #include "shell_fixture.h"
 
@@ -41,37 +40,22 @@ QByteArray X11Property(QWidget* window, const char* name) {
 
 }  // namespace
 
-extern TForm1* Form1;
-TForm1* Form1 = nullptr;
-
-class ShellTest : public QObject {
+class ShellTest : public ShellTestBase {
   Q_OBJECT
 
  public:
-  explicit ShellTest(TApplication& app) : app_(app) {}
-
- private:
-  TApplication& app_;
-  TForm1& F() { return *Form1; }
+  using ShellTestBase::ShellTestBase;
 
  private slots:
   void initTestCase() {
     app_.Initialize();
     app_.SetTitle(kTitle);
-    app_.CreateForm(Form1);
-    QVERIFY(Form1 != nullptr);
+    QVERIFY(CreateMainForm());
     QCOMPARE(app_.MainForm(), Form1);
-    QVERIFY(ShowActive(&F()));
     app_.SetTitle(kTitle);  // names the now existing window
   }
 
-  void init() {
-    F().RadioButton1->setChecked(true);
-    F().Edit1->setText("0");
-    F().Edit2->setText("");
-    F().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&F()));
-  }
+  void init() { QVERIFY(BackToStart()); }
 
   void TitleAndCaption() {
     QCOMPARE(app_.Title(), kTitle);
@@ -280,11 +264,6 @@ class ShellTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  TApplication app(argc, argv);
-  QLocale::setDefault(QLocale::c());
-  ShellTest test(app);
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunShellTest<ShellTest>(argc, argv); }
 
 #include "shell_test.moc"

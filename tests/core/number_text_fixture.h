@@ -2,8 +2,11 @@
 // only, so that expected values do not depend on the arithmetic under test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/extended.h"
@@ -40,6 +43,22 @@ inline std::string Repeat(char c, std::size_t count) { return std::string(count,
 
 inline std::string RejectionMessage(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";
+}
+
+inline constexpr Extended kPositiveZero = Extended::FromBits(0x0000, 0);
+inline constexpr Extended kNegativeZero = Extended::FromBits(0x8000, 0);
+inline constexpr Extended kOneTenth = Extended::FromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDu);  // 1/10 rounded up
+inline constexpr Extended kTwoTo64 = Extended::FromBits(0x403F, 0x8000000000000000u);
+inline constexpr Extended kAllOnes64 = Extended::FromBits(0x403E, 0xFFFFFFFFFFFFFFFFu);  // 2^64 - 1
+
+// Equal bit patterns, or both patterns in the failure message.
+inline ::testing::AssertionResult SameBits(const Extended& actual, const Extended& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  char text[96];
+  std::snprintf(text, sizeof text, "got %04X:%016llX, expected %04X:%016llX",
+                actual.signExponent, static_cast<unsigned long long>(actual.significand),
+                expected.signExponent, static_cast<unsigned long long>(expected.significand));
+  return ::testing::AssertionFailure() << text;
 }
 
 }  // namespace kalvit::testing

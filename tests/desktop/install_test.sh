@@ -4,7 +4,7 @@
 # entry, the icons at every size, the AppStream data, the manual pages, the
 # bash completion and the copyright; then removes the installed files by the
 # install manifest, as the README says, and checks that nothing is left.
-#   install_check.sh BUILD_DIR APP_ID
+#   install_test.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1
 app_id=$2
