@@ -6,10 +6,12 @@
 // enough of it, with a sticky bit) as a 128-bit significand and pass it to
 // RoundSignificand, which applies the precision and rounding control, the
 // exponent range of the destination and the underflow/overflow/inexact rules.
-// The inline operations of extended.h call its common case, RoundNormal,
-// directly; every rounding, there and here, asks detail::RoundsUp whether the
-// kept bits go up. Flags go through Fpu::Signal, which throws for unmasked
-// ones.
+// The inline operations of extended_detail.h call its common case,
+// RoundNormal, directly. Every rounding, there and here, splits the exact
+// significand with detail::SplitForRounding and asks detail::RoundsUp whether
+// the kept bits go up; so does the choice between infinity and the largest
+// finite value on overflow. Flags go through Fpu::Signal, which throws for
+// unmasked ones.
 //
 // Unsupported encodings (unnormals, pseudo-infinities, pseudo-NaNs) are
 // invalid operands as on the 387 and later: IE, and the default NaN or the
@@ -26,7 +28,10 @@
 namespace kalvit {
 namespace {
 
+using detail::IsPlainNormal;
 using detail::kIntegerBit;
+using detail::RoundsUp;
+using detail::SplitForRounding;
 using detail::U128;
 using namespace control;
 
@@ -65,18 +70,13 @@ struct Rounded {
   std::uint8_t flags;
 };
 
-using detail::RoundsUp;
-
 // Would m (bit 127 set), rounded to `precision` bits with no exponent limit,
 // carry into the next power of two? Decides tininess after rounding when the
 // exact value lies just below the smallest normal.
 bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
-  const int drop = 128 - precision;
-  const U128 keep = m >> drop;
-  if (keep != (U128{1} << precision) - 1) return false;
-  const bool roundBit = ((m >> (drop - 1)) & 1u) != 0;
-  const bool sticky = (m & ((U128{1} << (drop - 1)) - 1)) != 0;
-  return RoundsUp(rounding, negative, true, roundBit, sticky);
+  const detail::Split<U128> split = SplitForRounding(m, 128 - precision);
+  if (split.keep != (U128{1} << precision) - 1) return false;
+  return RoundsUp(rounding, negative, true, split.roundBit, split.sticky);
 }
 
 // The rounding of every case but the common one (see RoundSignificand).
@@ -84,27 +84,16 @@ bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
 // m normalised (bit 127 set); bits of a lost tail must be ORed into bit 0.
 // Example (64 bits, nearest): m = 0xAAAA...AAAA|8000...0 (a tie) rounds to the
 // even 0xAAAA...AAAA; 0xAAAA...AAAB|8000...0 rounds up to 0xAAAA...AAAC.
-KALVIT_NOINLINE Rounded RoundGeneral(bool negative, int exp, U128 m, Format format,
-                                               std::uint16_t controlWord) {
+KALVIT_NOINLINE Rounded RoundGeneral(bool negative, int exp, U128 m, Format format, std::uint16_t controlWord) {
   const unsigned rounding = RoundingOf(controlWord);
   const int below = format.minExp - exp;  // > 0: tiny before rounding
   const int denormalShift = below > 0 ? below : 0;
   const int drop = 128 - format.precision + denormalShift;  // low bits of m rounded off
 
-  U128 keep;
-  bool roundBit;
-  bool sticky;
-  if (drop < 128) {
-    keep = m >> drop;
-    roundBit = ((m >> (drop - 1)) & 1u) != 0;
-    sticky = (m & ((U128{1} << (drop - 1)) - 1)) != 0;
-  } else {
-    keep = 0;
-    roundBit = drop == 128;
-    sticky = drop == 128 ? (m << 1) != 0 : true;
-  }
-  const bool inexact = roundBit || sticky;
-  if (RoundsUp(rounding, negative, (keep & 1u) != 0, roundBit, sticky)) ++keep;
+  const detail::Split<U128> split = SplitForRounding(m, drop);
+  U128 keep = split.keep;
+  const bool inexact = split.roundBit || split.sticky;
+  if (RoundsUp(rounding, negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
 
   U128 sig = keep << (drop - 64 - denormalShift);
   int resultExp = denormalShift > 0 ? format.minExp : exp;
@@ -121,8 +110,9 @@ KALVIT_NOINLINE Rounded RoundGeneral(bool negative, int exp, U128 m, Format form
   }
   if (resultExp > format.maxExp) {
     flags = kFlagOverflow | kFlagInexact;
-    const bool toInfinity = rounding == kNearest || (rounding == kDown && negative) || (rounding == kUp && !negative);
-    if (toInfinity) return {kIntegerBit, format.maxExp + 1, flags};
+    // Past the largest finite value, as if by more than half a unit: to
+    // nearest and away from zero go on to infinity, toward zero stays.
+    if (RoundsUp(rounding, negative, true, true, true)) return {kIntegerBit, format.maxExp + 1, flags};
     return {~std::uint64_t{0} << (64 - format.precision), format.maxExp, flags};
   }
   return {static_cast<std::uint64_t>(sig), resultExp, flags};
@@ -191,8 +181,6 @@ Operand Classify(Extended a) {
 }
 
 bool IsNaN(const Operand& o) { return o.kind == Kind::kQuietNaN || o.kind == Kind::kSignalingNaN; }
-
-using detail::IsPlainNormal;
 
 Extended Quiet(Extended nan) { return Extended::FromBits(nan.signExponent, nan.significand | kQuietBit); }
 
@@ -266,96 +254,57 @@ inline IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
   if (unbiased >= 64) return {0, false, false};
   if (unbiased >= 63) return {a.sig, true, false};
   const int fractionBits = 63 - unbiased;  // >= 1
-  std::uint64_t keep;
-  bool roundBit;
-  bool sticky;
-  if (fractionBits < 64) {
-    keep = a.sig >> fractionBits;
-    roundBit = ((a.sig >> (fractionBits - 1)) & 1u) != 0;
-    sticky = (a.sig & ((std::uint64_t{1} << (fractionBits - 1)) - 1)) != 0;
-  } else {
-    keep = 0;
-    roundBit = fractionBits == 64;
-    sticky = fractionBits == 64 ? (a.sig << 1) != 0 : true;
-  }
-  const bool inexact = roundBit || sticky;
-  if (RoundsUp(rounding, a.negative, (keep & 1u) != 0, roundBit, sticky)) ++keep;
+  const detail::Split<std::uint64_t> split = SplitForRounding(a.sig, fractionBits);
+  std::uint64_t keep = split.keep;
+  const bool inexact = split.roundBit || split.sticky;
+  if (RoundsUp(rounding, a.negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
   return {keep, true, inexact};
 }
 
-}  // namespace
-
-// Throws the error of the highest-priority unmasked exception (invalid,
-// denormal, zero-divide, overflow, underflow, inexact).
-void Fpu::ThrowUnmasked(unsigned unmasked) {
-  Reinitialise();
-  if (unmasked & kFlagInvalid) throw EInvalidOp();
-  if (unmasked & kFlagDenormal) throw EUnderflow();
-  if (unmasked & kFlagZeroDivide) throw EZeroDivide();
-  if (unmasked & kFlagOverflow) throw EOverflow();
-  if (unmasked & kFlagUnderflow) throw EUnderflow();
-  throw EInvalidOp();  // inexact
-}
-
-// Addition and subtraction share this: `flipB` negates b's sign (not a NaN's).
-KALVIT_NOINLINE static Extended AddOrSub(Extended a, Extended b, bool flipB, std::uint16_t controlWord, std::uint8_t& flags) {
+// Addition and subtraction with a zero, infinity, NaN, denormal or
+// unsupported operand. `negateB` gives b the other sign (not a NaN's).
+KALVIT_NOINLINE Outcome AddSpecial(Extended a, Extended b, bool negateB, std::uint16_t controlWord) {
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
-  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) {
-    flags = kFlagInvalid;
-    return kDefaultNaN;
-  }
-  if (IsNaN(oa) || IsNaN(ob)) {
-    const Outcome o = PropagateNaN(a, oa, b, ob);
-    flags = o.flags;
-    return o.value;
-  }
-  const bool bNegative = ob.negative != flipB;
-  flags = DenormalFlag(oa, ob);
+  if (oa.kind == Kind::kUnsupported || ob.kind == Kind::kUnsupported) return {kDefaultNaN, kFlagInvalid};
+  if (IsNaN(oa) || IsNaN(ob)) return PropagateNaN(a, oa, b, ob);
+  const bool bNegative = ob.negative != negateB;
+  const std::uint8_t denormal = DenormalFlag(oa, ob);
   if (oa.kind == Kind::kInfinity || ob.kind == Kind::kInfinity) {
-    if (oa.kind == Kind::kInfinity && ob.kind == Kind::kInfinity && oa.negative != bNegative) {
-      flags = kFlagInvalid;
-      return kDefaultNaN;
-    }
-    return Infinity(oa.kind == Kind::kInfinity ? oa.negative : bNegative);
+    if (oa.kind == Kind::kInfinity && ob.kind == Kind::kInfinity && oa.negative != bNegative)
+      return {kDefaultNaN, kFlagInvalid};
+    return {Infinity(oa.kind == Kind::kInfinity ? oa.negative : bNegative), denormal};
   }
   if (oa.kind == Kind::kZero && ob.kind == Kind::kZero) {
     const bool negative = oa.negative == bNegative ? oa.negative : RoundingOf(controlWord) == kDown;
-    return Zero(negative);
+    return {Zero(negative), denormal};
   }
   const Format format = ExtendedFormat(controlWord);
-  if (ob.kind == Kind::kZero) {
-    const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, format, controlWord);
-    flags |= r.flags;
-    return PackExtended(oa.negative, r);
-  }
-  if (oa.kind == Kind::kZero) {
-    const Rounded r = RoundSignificand(bNegative, ob.exp, U128{ob.sig} << 64, format, controlWord);
-    flags |= r.flags;
-    return PackExtended(bNegative, r);
+  if (ob.kind == Kind::kZero || oa.kind == Kind::kZero) {  // the other operand, rounded
+    const Operand& o = ob.kind == Kind::kZero ? oa : ob;
+    const bool negative = ob.kind == Kind::kZero ? oa.negative : bNegative;
+    const Rounded r = RoundSignificand(negative, o.exp, U128{o.sig} << 64, format, controlWord);
+    return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
   }
   bool negative = false;
   const Rounded r = AddFinite(negative, oa.exp, oa.sig, oa.negative, ob.exp, ob.sig, bNegative, controlWord);
-  flags |= r.flags;
-  return PackExtended(negative, r);
+  return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-Extended Fpu::AddGeneral(Extended a, Extended b, bool negateB) {
+// A sum or difference: two normal operands go straight to the exact sum and
+// its rounding; anything else to the special-operand rules.
+Outcome AddOrSub(Extended a, Extended b, bool negateB, std::uint16_t controlWord) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     bool negative = false;
     const Rounded r = AddFinite(negative, a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(),
-                                b.significand, b.IsNegative() != negateB, controlWord_);
-    Signal(r.flags);
-    return PackExtended(negative, r);
+                                b.significand, b.IsNegative() != negateB, controlWord);
+    return {PackExtended(negative, r), r.flags};
   }
-  std::uint8_t flags = 0;
-  const Extended result = AddOrSub(a, b, negateB, controlWord_, flags);
-  Signal(flags);
-  return result;
+  return AddSpecial(a, b, negateB, controlWord);
 }
 
 // Multiplication with a zero, infinity, NaN, denormal or unsupported operand.
-KALVIT_NOINLINE static Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
+KALVIT_NOINLINE Outcome MulSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
@@ -375,7 +324,7 @@ KALVIT_NOINLINE static Outcome MulSpecial(Extended a, Extended b, std::uint16_t 
 
 
 // Division with a zero, infinity, NaN, denormal or unsupported operand.
-KALVIT_NOINLINE static Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
+KALVIT_NOINLINE Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
   const Operand oa = Classify(a);
   const Operand ob = Classify(b);
@@ -398,7 +347,7 @@ KALVIT_NOINLINE static Outcome DivSpecial(Extended a, Extended b, std::uint16_t 
 // operation and its rounding; anything else to the special-operand rules.
 template <Rounded (*Finite)(bool, int, std::uint64_t, int, std::uint64_t, std::uint16_t),
           Outcome (*Special)(Extended, Extended, std::uint16_t)>
-static Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
+Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
   if (IsPlainNormal(a) && IsPlainNormal(b)) [[likely]] {
     const bool negative = a.IsNegative() != b.IsNegative();
     const Rounded r =
@@ -406,6 +355,43 @@ static Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
     return {PackExtended(negative, r), r.flags};
   }
   return Special(a, b, controlWord);
+}
+
+// A normal operand as RoundToIntegral takes it, without classifying.
+Operand NormalOperand(Extended a) {
+  return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand};
+}
+
+}  // namespace
+
+// Throws the error of the highest-priority unmasked exception (invalid,
+// denormal, zero-divide, overflow, underflow, inexact). There is no error
+// class for a denormal operand or an inexact result: the program's run time
+// has always reported the x87 denormal exception as an underflow ("Floating
+// point underflow") and the inexact one, like a stack fault, as an invalid
+// operation ("Invalid floating point operation"), and its messages keep that
+// mapping. Neither is raised under the program's own control words, which
+// mask both.
+void Fpu::ThrowUnmasked(unsigned unmasked) {
+  Reinitialise();
+  if (unmasked & kFlagInvalid) throw EInvalidOp();
+  if (unmasked & kFlagDenormal) throw EUnderflow();
+  if (unmasked & kFlagZeroDivide) throw EZeroDivide();
+  if (unmasked & kFlagOverflow) throw EOverflow();
+  if (unmasked & kFlagUnderflow) throw EUnderflow();
+  throw EInvalidOp();  // inexact
+}
+
+Extended Fpu::AddGeneral(Extended a, Extended b) {
+  const Outcome o = AddOrSub(a, b, false, controlWord_);
+  Signal(o.flags);
+  return o.value;
+}
+
+Extended Fpu::SubGeneral(Extended a, Extended b) {
+  const Outcome o = AddOrSub(a, b, true, controlWord_);
+  Signal(o.flags);
+  return o.value;
 }
 
 Extended Fpu::MulGeneral(Extended a, Extended b) {
@@ -418,11 +404,6 @@ Extended Fpu::DivGeneral(Extended a, Extended b) {
   const Outcome o = MulOrDiv<DivFinite, DivSpecial>(a, b, controlWord_);
   Signal(o.flags);
   return o.value;
-}
-
-// A normal operand as RoundToIntegral takes it, without classifying.
-static inline Operand NormalOperand(Extended a) {
-  return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand};
 }
 
 Extended Fpu::RoundToInteger(Extended a) {

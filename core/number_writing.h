@@ -15,7 +15,10 @@ struct DecimalForm {
 
   std::int16_t Exponent = 0;  // kInfinity / kNaN mark those values
   bool Negative = false;      // false for zero and NaN
-  char Digits[21] = {};       // at most 18 ASCII digits, NUL-ended; empty for 0, INF, NaN
+  // The rounded digits: at most `precision` (so at most 18) ASCII digits,
+  // then NUL to the end; empty for 0, INF, NaN. 21 is the record's fixed
+  // size; 18 digits and their NUL need 19.
+  char Digits[21] = {};
 };
 
 // Decomposition of `value` rounded to `precision` significant digits

@@ -1,12 +1,12 @@
 // Every CPU- and compiler-specific construct of the core, in one place:
 // the 128-bit unsigned integer, the 128-by-64-bit division, loading a
-// little-endian word, and keeping a rare path out of line. Everything else in the core is plain C++20
-// (std::countl_zero, std::bit_cast, std::endian).
+// little-endian word, and keeping a rare path out of line. Everything else
+// in the core is plain C++20 (std::countl_zero, std::bit_cast, std::endian).
 //
 // Compilers with `unsigned __int128` (GCC and Clang on 64-bit targets) use
 // it; elsewhere (32-bit ARM, i386) a small two-word class with the same
-// operators (PortableU128) stands in. KALVIT_PORTABLE_U128 forces the class, so that the
-// fallback can be built and tested on any machine.
+// operators (PortableU128) stands in. KALVIT_PORTABLE_U128 forces the class,
+// so that the fallback can be built and tested on any machine.
 #pragma once
 
 #include <bit>
@@ -135,7 +135,6 @@ constexpr std::uint64_t PortableDivideWide(std::uint64_t high, std::uint64_t low
 #if defined(__SIZEOF_INT128__) && !defined(KALVIT_PORTABLE_U128)
 
 __extension__ typedef unsigned __int128 U128;
-inline constexpr bool kNativeU128 = true;
 
 constexpr std::uint64_t High(U128 v) { return static_cast<std::uint64_t>(v >> 64); }
 constexpr std::uint64_t Low(U128 v) { return static_cast<std::uint64_t>(v); }
@@ -143,7 +142,6 @@ constexpr std::uint64_t Low(U128 v) { return static_cast<std::uint64_t>(v); }
 #else
 
 using U128 = PortableU128;
-inline constexpr bool kNativeU128 = false;
 
 #endif
 

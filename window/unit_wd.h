@@ -46,6 +46,7 @@ class TForm1 : public QWidget {
 
   // Handlers, bound by name from the layout.
   void BitBtn1Click(QObject* Sender);
+  // The key filter of both number boxes: digits, '-', '.' and backspace pass.
   void Edit1KeyPress(QObject* Sender, char& Key);
   void RadioButton1Click(QObject* Sender);
   void RadioButton2Click(QObject* Sender);

@@ -15,6 +15,7 @@ class TXPStyle;
 // instead of 21 at 96 dpi) and get the flat frame; such push buttons are drawn
 // flat. Controls inside group boxes, labels and the window itself keep their
 // look. Colours come from the palette at paint time.
+// TXPMenu is the window's restyler of its edits and buttons; it draws no menu.
 class TXPMenu : public QObject {
   Q_OBJECT
 

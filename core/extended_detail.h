@@ -1,0 +1,236 @@
+// How the extended model works inside: the pieces every operation is built
+// from, shared by the inline common cases below and the general routines in
+// core/extended.cpp. Included by core/extended.h; include that instead.
+//
+// Every rounding of the model, to any precision or to an integer, inline or
+// general, is one split (SplitForRounding: kept bits, round bit, sticky bit)
+// and one decision (RoundsUp), so a wrong tie cannot hide in one copy.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "core/extended.h"
+#include "core/platform.h"
+
+namespace kalvit::detail {
+
+using platform::U128;
+
+inline constexpr std::uint64_t kIntegerBit = 1ull << 63;
+
+// Normal: exponent field 1..0x7FFE and the integer bit set.
+constexpr bool IsPlainNormal(Extended a) {
+  const unsigned exp = a.signExponent & kExponentMask;
+  return exp - 1u < kExponentMask - 1u && (a.significand & kIntegerBit) != 0;
+}
+
+// A significand split for rounding off its low bits: the bits kept, the
+// highest bit dropped (`roundBit`) and whether any dropped bit below it is
+// set (`sticky`).
+template <class Word>
+struct Split {
+  Word keep;
+  bool roundBit;
+  bool sticky;
+};
+
+// Splits m for rounding off its low `drop` bits (drop >= 1). All of m may
+// be dropped: then nothing is kept, and the round bit is m's top bit only
+// when drop is exactly m's width. Every rounding of the model splits here.
+//   m = 0b1011'1000, drop 4 -> keep 0b1011, round 1, sticky 0 (a tie)
+//   m = 0b1011'1001, drop 4 -> keep 0b1011, round 1, sticky 1
+template <class Word>
+constexpr Split<Word> SplitForRounding(Word m, int drop) {
+  constexpr int kWidth = static_cast<int>(sizeof(Word)) * 8;
+  if (drop < kWidth) [[likely]] {
+    const Word roundPlace = Word{1} << (drop - 1);
+    return {m >> drop, (m & roundPlace) != 0, (m & (roundPlace - 1)) != 0};
+  }
+  if (drop == kWidth) return {Word{0}, (m >> (kWidth - 1)) != 0, (m << 1) != 0};
+  return {Word{0}, false, m != 0};
+}
+
+// The one rounding decision: whether the kept bits go up by one unit, from
+// the bit below them (`roundBit`), whether anything below that is set
+// (`sticky`) and whether the kept bits are odd. Every rounding of the
+// model, to any precision or to an integer, and the choice between infinity
+// and the largest finite value on overflow, asks here.
+//   nearest: ...0|1000 stays (tie, even); ...1|1000 goes up; ...0|1001 goes up
+constexpr bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBit, bool sticky) {
+  switch (rounding) {
+    case control::kNearest:
+      return roundBit && (sticky || odd);
+    case control::kDown:
+      return negative && (roundBit || sticky);
+    case control::kUp:
+      return !negative && (roundBit || sticky);
+    default:
+      return false;
+  }
+}
+
+// Rounds m (bit 127 set) x 2^(exp - kExtendedBias - 127) to 64 bits, to
+// nearest, when the result is normal; false when exp lies outside 1..0x7FFD
+// and the general rounding must decide. Used by the inline operations and
+// by the general rounding for its common case alike.
+inline bool RoundNormal(bool negative, int exp, U128 m, Extended& result, std::uint8_t& flags) {
+  if (exp < 1 || exp >= kExponentMask - 1) return false;
+  const Split<U128> split = SplitForRounding(m, 64);
+  auto keep = static_cast<std::uint64_t>(split.keep);
+  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+  if (keep == 0) {  // 0xFFFF...F rounded up: the next binade
+    keep = kIntegerBit;
+    ++exp;
+  }
+  flags = split.roundBit || split.sticky ? kFlagInexact : 0;
+  result = Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | exp), keep);
+  return true;
+}
+
+// The exact result of an operation on two normal operands, ready for
+// rounding: m x 2^(exp - kExtendedBias - 127) with bit 127 of m set, or
+// exp 0 (which RoundNormal leaves to the general path) for a zero sum.
+struct ExactBits {
+  U128 m;
+  int exp;
+  bool negative;
+};
+
+// The exact product of two significands with bit 63 set, normalised to bit
+// 127 (lossless: the product has 127 or 128 bits); `carry` is 1 when it had
+// 128 bits, i.e. the exponent goes one up.
+inline U128 ProductBits(std::uint64_t sa, std::uint64_t sb, int& carry) {
+  const U128 product = platform::MultiplyWide(sa, sb);  // in [2^126, 2^128)
+  carry = static_cast<int>(platform::High(product) >> 63);
+  return product << (1 - carry);
+}
+// Biased exponent of a product whose ProductBits carried `carry`.
+constexpr int ProductExponent(int ea, int eb, int carry) { return ea + eb - kExtendedBias + carry; }
+
+// The exact quotient of two significands with bit 63 set (sa x 2^64 / sb),
+// with one more bit and a sticky bit, normalised to bit 127; `shift`
+// receives the normalising shift.
+inline U128 QuotientBits(std::uint64_t sa, std::uint64_t sb, int& shift) {
+  const bool high = sa >= sb;                       // the 65th quotient bit
+  const std::uint64_t upper = high ? sa - sb : sa;  // < sb: the rest fits 64 bits
+  std::uint64_t remainder = 0;
+  const std::uint64_t low = platform::DivideWide(upper, 0, sb, remainder);
+  const U128 quotient = (U128{high ? 1u : 0u} << 64) | low;
+  const bool extraBit = remainder >= sb - remainder;  // 2r >= sb without overflow
+  if (extraBit) remainder = remainder - (sb - remainder);
+  const U128 q = (quotient << 2) | (U128{extraBit ? 1u : 0u} << 1) | U128{remainder != 0 ? 1u : 0u};
+  shift = std::countl_zero(platform::High(q));  // q >= 2^64: never 64
+  return q << shift;
+}
+// Biased exponent of a quotient whose QuotientBits shifted by `shift`.
+constexpr int QuotientExponent(int ea, int eb, int shift) { return ea - eb + kExtendedBias + 61 - shift; }
+
+// A sum's larger operand decides its exponent and sign.
+struct SumBits {
+  U128 sum;       // exact, top bit of the larger operand at 126; 0 for a zero sum
+  int exp;        // the larger operand's biased exponent
+  bool negative;  // the larger operand's sign
+};
+
+// The exact signed sum of two significands: the larger magnitude is aligned
+// with bit 126 for its integer bit (room for a carry); what the smaller one
+// loses to the alignment survives as a sticky bit 0.
+inline SumBits AlignedSum(int ea, std::uint64_t sa, bool aNegative, int eb, std::uint64_t sb, bool bNegative) {
+  if (eb > ea || (eb == ea && sb > sa)) {  // a becomes the larger magnitude
+    std::swap(ea, eb);
+    std::swap(sa, sb);
+    std::swap(aNegative, bNegative);
+  }
+  const int distance = ea - eb;
+  const U128 wideA = U128{sa} << 63;
+  U128 wideB = U128{sb} << 63;
+  if (distance >= 127) {
+    wideB = 1;  // only a sticky bit is left
+  } else if (distance > 0) {
+    const bool lost = (wideB & ((U128{1} << distance) - 1)) != 0;
+    wideB = (wideB >> distance) | U128{lost ? 1u : 0u};
+  }
+  return {aNegative == bNegative ? wideA + wideB : wideA - wideB, ea, aNegative};
+}
+
+// The exact results of the four operations on two normal operands.
+inline ExactBits ExactSum(Extended a, Extended b) {
+  const SumBits s =
+      AlignedSum(a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(), b.significand, b.IsNegative());
+  if (s.sum == 0) return {0, 0, s.negative};
+  const int shift = platform::CountLeadingZeros(s.sum);
+  return {s.sum << shift, s.exp + 1 - shift, s.negative};
+}
+inline ExactBits ExactDifference(Extended a, Extended b) { return ExactSum(a, Negate(b)); }
+inline ExactBits ExactProduct(Extended a, Extended b) {
+  int carry = 0;
+  const U128 m = ProductBits(a.significand, b.significand, carry);
+  return {m, ProductExponent(a.BiasedExponent(), b.BiasedExponent(), carry), a.IsNegative() != b.IsNegative()};
+}
+inline ExactBits ExactQuotient(Extended a, Extended b) {
+  int shift = 0;
+  const U128 m = QuotientBits(a.significand, b.significand, shift);
+  return {m, QuotientExponent(a.BiasedExponent(), b.BiasedExponent(), shift), a.IsNegative() != b.IsNegative()};
+}
+
+}  // namespace kalvit::detail
+
+namespace kalvit {
+
+template <auto Exact, Extended (Fpu::*General)(Extended, Extended)>
+inline Extended Fpu::Arithmetic(Extended a, Extended b) {
+  if (control::IsNearestFull(controlWord_) && detail::IsPlainNormal(a) && detail::IsPlainNormal(b)) [[likely]] {
+    const detail::ExactBits exact = Exact(a, b);
+    Extended result;
+    std::uint8_t flags = 0;
+    if (detail::RoundNormal(exact.negative, exact.exp, exact.m, result, flags)) {
+      Signal(flags);
+      return result;
+    }
+  }
+  return (this->*General)(a, b);
+}
+
+inline Extended Fpu::Add(Extended a, Extended b) { return Arithmetic<detail::ExactSum, &Fpu::AddGeneral>(a, b); }
+inline Extended Fpu::Sub(Extended a, Extended b) {
+  return Arithmetic<detail::ExactDifference, &Fpu::SubGeneral>(a, b);
+}
+inline Extended Fpu::Mul(Extended a, Extended b) { return Arithmetic<detail::ExactProduct, &Fpu::MulGeneral>(a, b); }
+inline Extended Fpu::Div(Extended a, Extended b) { return Arithmetic<detail::ExactQuotient, &Fpu::DivGeneral>(a, b); }
+
+// A normal double widens by moving its fields: nothing to round or raise.
+inline Extended Fpu::FromDouble(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto exp = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  if (exp - 1u < 0x7FEu) [[likely]] {
+    const auto sign = static_cast<unsigned>((bits >> 63) << 15);
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | (exp + kDoubleToExtendedBias)),
+                              detail::kIntegerBit | (bits << 11));
+  }
+  return FromDoubleGeneral(v);
+}
+
+// Narrowing of a normal value that stays a normal double, to nearest: the
+// low 11 significand bits are rounded off; a carry out of 53 bits raises
+// the exponent field by itself.
+//   1 + 2^-53 (tie, even below) -> 1;  1 + 3 x 2^-54 -> 1 + 2^-52
+inline double Fpu::ToDouble(Extended a) {
+  constexpr int kMinExp = kDoubleToExtendedBias + 1;
+  constexpr int kMaxExp = kDoubleToExtendedBias + 0x7FE;
+  const int exp = a.BiasedExponent();
+  if (control::RoundingOf(controlWord_) == control::kNearest && exp >= kMinExp && exp < kMaxExp &&
+      (a.significand & detail::kIntegerBit) != 0) [[likely]] {
+    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 11);
+    std::uint64_t keep = split.keep;  // 53 bits, integer bit included
+    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+    const auto biased = static_cast<std::uint64_t>(exp - kMinExp);
+    const std::uint64_t bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
+    Signal(split.roundBit || split.sticky ? kFlagInexact : 0);
+    return std::bit_cast<double>(bits);
+  }
+  return ToDoubleGeneral(a);
+}
+
+}  // namespace kalvit
