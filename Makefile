@@ -80,16 +80,10 @@ install: deps
 	cmake --install build/release
 
 # The Debian package kalvit_<version>_<arch>.deb in this folder, built with
-# Debian's own compiler and linker flags (hardening included).
-BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# Debian's own compiler and linker flags (hardening included), the same bytes
+# on every rebuild of a commit; the verbose build log is build/package/build.log.
 package: deps
-	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-	  -DKALVIT_TESTS=OFF -DKALVIT_WERROR=ON \
-	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	cmake --build build/package -j $(JOBS)
-	cd build/package && cpack -B cpack
-	cp build/package/cpack/kalvit_*.deb .
+	scripts/build-package.sh build/package . $(JOBS)
 	@ls -l kalvit_*.deb
 
 clean:

@@ -44,13 +44,14 @@ bind /proc "$run/proc"
 bind /sys "$run/sys"
 bind /dev "$run/dev"
 bind /dev/pts "$run/dev/pts"
-bind "$repo" "$run/mnt/origin"
-in_root "$run" git config --global --add safe.directory '*'
-in_root "$run" git clone -q /mnt/origin /root/kalvit
+# The clone is made outside (a worktree's history lives elsewhere), from the last commit.
+git clone -q --no-hardlinks "$repo" "$run/root/kalvit"
 echo "fresh-machine: make $target $* in a fresh Debian 12 system"
 start=$(date +%s)
 status=0
-in_root "$run" make -C /root/kalvit "$target" "$@" || status=$?
+# Each line with the seconds since the start, to see where the time goes.
+stamp() { while IFS= read -r line; do printf '%4d s  %s\n' $(($(date +%s) - start)) "$line"; done; }
+in_root "$run" make -C /root/kalvit "$target" "$@" > >(stamp) 2>&1 || status=$?
 end=$(date +%s)
 echo "fresh-machine: make $target took $((end - start)) s (exit status $status)"
 exit "$status"
