@@ -34,4 +34,8 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# Unpacking without a sync after every file: on a new machine dpkg spends most
+# of its time in fsync for a few thousand small files (Qt's headers, CMake's
+# modules); a crash during the install means running it again.
+apt-get -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-unsafe-io \
+  install -y -qq --no-install-recommends "${missing[@]}"

@@ -38,7 +38,7 @@ build() { # NAME SOURCE_ROOT [COMMAND PREFIX]...
 }
 
 # First: umask 022, C locale, UTC, the real clock.
-(umask 022; export LC_ALL=C.UTF-8 TZ=UTC; build first "$one")
+(umask 022; build first "$one" env LC_ALL=C.UTF-8 TZ=UTC)
 
 # Second: umask 077, French locale, Shanghai time, the clock 400 days ahead,
 # the tree read in reverse directory order.
@@ -51,8 +51,8 @@ if command -v disorderfs >/dev/null && [[ -c /dev/fuse ]] &&
 else
   echo "disorderfs unavailable here: second build without directory reordering"
 fi
-(umask 077; export LOCPATH=$work/locale LC_ALL=fr_FR.UTF-8 TZ=Asia/Shanghai
- build second "$root" faketime -f +400d)
+(umask 077
+ build second "$root" env LOCPATH="$work/locale" LC_ALL=fr_FR.UTF-8 TZ=Asia/Shanghai faketime -f +400d)
 
 first=$(echo "$work"/first/*.deb)
 second=$(echo "$work"/second/*.deb)
