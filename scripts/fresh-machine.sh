@@ -5,7 +5,7 @@
 #   scripts/fresh-machine.sh WORK_DIR TARGET [MAKE_ARG]...
 # WORK_DIR keeps a pristine system (WORK_DIR/base, made once, with git and make
 # added: a newcomer needs them to clone and to type make) and a copy of it per
-# run (WORK_DIR/run), replaced each time. Needs root and debootstrap.
+# target (WORK_DIR/run-TARGET), replaced each time. Needs root and debootstrap.
 set -euo pipefail
 work=${1:?usage: fresh-machine.sh WORK_DIR TARGET [MAKE_ARG]...}
 target=${2:?usage: fresh-machine.sh WORK_DIR TARGET [MAKE_ARG]...}
@@ -13,7 +13,7 @@ shift 2
 repo=$(cd "$(dirname "$0")/.." && pwd)
 mirror=${KALVIT_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 base=$work/base
-run=$work/run
+run=$work/run-$target
 
 mounted=()
 unmount_all() {
