@@ -23,6 +23,10 @@ export SOURCE_DATE_EPOCH
 # __FILE__; Debian 12's flags lack control-flow protection, so it is appended.
 cd "$src"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Level 3 (GCC 12, glibc 2.34 and later) also checks copies whose room is
+# known only at run time, such as the digits written into a stack buffer at
+# a computed offset; Debian 12's flags ask for level 2.
+export DEB_CPPFLAGS_MAINT_APPEND="-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"
 # The linker marks a program as protected only when every object in it is;
 # Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry no mark, so the
 # mark is set explicitly (our own code is compiled with the protection). It
@@ -35,6 +39,9 @@ case $(dpkg-architecture -qDEB_HOST_ARCH_CPU) in
 esac
 flags() { dpkg-buildflags --get "$1"; }
 
+# A whole build every time: blhc needs every compile line, and nothing is
+# left over from an earlier configuration.
+rm -rf "$build"
 mkdir -p "$build" "$out"
 {
   # blhc reads a build log from dpkg-buildpackage's architecture line on.
