@@ -3,23 +3,31 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
+.PHONY: all deps deps-run build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
 
 all: build
 
+# Both package lists: building and running, and everything the tests need.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh run test
 
-build/dev/build.ninja: CMakeLists.txt CMakePresets.json | deps
-	cmake --preset dev
+# Only what building and running the program needs (make run, make screenshots).
+deps-run:
+	@scripts/install-deps.sh run
+
+# A new dev tree starts without the tests, whose packages make run does not
+# install; make build (and so make test) turns them on.
+build/dev/build.ninja: CMakeLists.txt CMakePresets.json | deps-run
+	cmake --preset dev $(if $(wildcard build/dev/CMakeCache.txt),,-DKALVIT_TESTS=OFF)
 
 build: deps build/dev/build.ninja
+	@grep -qx 'KALVIT_TESTS:BOOL=ON' build/dev/CMakeCache.txt || cmake --preset dev -DKALVIT_TESTS=ON
 	cmake --build --preset dev -j $(JOBS)
 
 # Only the program and the runner's screen grabber, not the tests.
 RUN_TARGETS = kalvit kalvit_screen_grab
 
-run: deps build/dev/build.ninja
+run: deps-run build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run.sh build/dev
 
@@ -62,7 +70,7 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	scripts/run-bench.sh build/release
 
-screenshots: deps build/dev/build.ninja
+screenshots: deps-run build/dev/build.ninja
 	cmake --build --preset dev -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/screenshots.sh build/dev screenshots
 
@@ -72,16 +80,10 @@ install: deps
 	cmake --install build/release
 
 # The Debian package kalvit_<version>_<arch>.deb in this folder, built with
-# Debian's own compiler and linker flags (hardening included).
-BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# Debian's own compiler and linker flags (hardening included), the same bytes
+# on every rebuild of a commit; the verbose build log is build/package/build.log.
 package: deps
-	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-	  -DKALVIT_TESTS=OFF -DKALVIT_WERROR=ON \
-	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	cmake --build build/package -j $(JOBS)
-	cd build/package && cpack -B cpack
-	cp build/package/cpack/kalvit_*.deb .
+	scripts/build-package.sh build/package . $(JOBS)
 	@ls -l kalvit_*.deb
 
 clean:

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
-# Quick when everything is present; as root it uses apt-get, otherwise it prints the command.
+# Installs the missing Debian packages of the lists named:
+#   scripts/install-deps.sh [run] [test]
+#   run   scripts/packages-run.txt: building and running the program (make run)
+#   test  scripts/packages.txt: testing, benchmarks, fuzzers, the package, cross runs
+# No name means both. Quick when everything is present; as root it uses
+# apt-get, otherwise it prints the command.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages.txt" | grep -v '^$')
+lists=()
+for name in "${@:-run test}"; do
+  for word in $name; do
+    case $word in
+      run) lists+=("$here/packages-run.txt") ;;
+      test) lists+=("$here/packages.txt") ;;
+      *) echo "install-deps.sh: unknown list '$word' (run, test)" >&2; exit 2 ;;
+    esac
+  done
+done
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$')
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -20,4 +34,8 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get -o DPkg::Lock::Timeout=600 update -qq
-apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# Unpacking without a sync after every file: on a new machine dpkg spends most
+# of its time in fsync for a few thousand small files (Qt's headers, CMake's
+# modules); a crash during the install means running it again.
+apt-get -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-unsafe-io \
+  install -y -qq --no-install-recommends "${missing[@]}"

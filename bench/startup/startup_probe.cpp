@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
   if (programs.size() == 2) {
     const double ratio = ms[0] / ms[1];
     const double extraMiB = static_cast<double>(rss[0] - rss[1]) / 1024.0;
-    std::printf("ratio: start-up %.2fx (goal <= 1.15x), memory %+.1f MiB (goal <= +5 MiB)\n", ratio, extraMiB);
+    const bool met = ratio <= 1.0 && extraMiB <= 1.0;
+    std::printf("ratio: start-up %.2fx (goal <= 1.0x), memory %+.1f MiB (goal <= +1 MiB) -> %s\n", ratio, extraMiB,
+                met ? "met" : "NOT met");
   }
   xcb_disconnect(connection);
   return 0;

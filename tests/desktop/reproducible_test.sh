@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Debian package builds to the same bytes: two clones of the last commit
+# in different paths, built with different umasks, locales, time zones and
+# clocks (faketime), the second one read through disorderfs (directory
+# entries in reverse order) where FUSE is available; the two .deb files must
+# be identical.
+#   reproducible_test.sh SOURCE_DIR [JOBS]
+set -euo pipefail
+src=$(cd "$1" && pwd)
+jobs=${2:-3}
+work=$(mktemp -d)
+mounted=
+cleanup() {
+  [[ -z $mounted ]] || fusermount -u "$mounted" 2>/dev/null || umount "$mounted" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+git -C "$src" rev-parse HEAD >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 0; }
+
+# A locale of its own, French (decimal comma), generated into the work folder.
+mkdir -p "$work/locale"
+localedef -i fr_FR -f UTF-8 "$work/locale/fr_FR.UTF-8" 2>/dev/null ||
+  fail "localedef could not make fr_FR.UTF-8"
+
+one=$work/one/kalvit
+two=$work/a/much/longer/path/kalvit-second
+git clone -q "$src" "$one"
+git clone -q "$src" "$two"
+
+build() { # NAME SOURCE_ROOT [COMMAND PREFIX]...
+  local name=$1 root=$2
+  shift 2
+  local started=$SECONDS
+  "$@" "$root/scripts/build-package.sh" "$root/build/package" "$work/$name" "$jobs" >/dev/null ||
+    fail "build $name"
+  echo "build $name: $((SECONDS - started)) s"
+}
+
+# First: umask 022, C locale, UTC, the real clock.
+(umask 022; build first "$one" env LC_ALL=C.UTF-8 TZ=UTC)
+
+# Second: umask 077, French locale, Shanghai time, the clock 400 days ahead,
+# the tree read in reverse directory order.
+root=$two
+if command -v disorderfs >/dev/null && [[ -c /dev/fuse ]] &&
+    mkdir -p "$work/shuffled" && disorderfs --quiet --reverse-dirents=yes "$two" "$work/shuffled" 2>/dev/null; then
+  mounted=$work/shuffled
+  root=$mounted
+  echo "second build through disorderfs (reversed directory entries)"
+else
+  echo "disorderfs unavailable here: second build without directory reordering"
+fi
+(umask 077
+ build second "$root" env LOCPATH="$work/locale" LC_ALL=fr_FR.UTF-8 TZ=Asia/Shanghai faketime -f +400d)
+
+first=$(echo "$work"/first/*.deb)
+second=$(echo "$work"/second/*.deb)
+if ! cmp "$first" "$second"; then
+  for member in control.tar.xz data.tar.xz; do
+    cmp <(ar p "$first" "$member") <(ar p "$second" "$member") || echo "differs: $member"
+  done
+  diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") || true
+  mkdir "$work/x1" "$work/x2"
+  dpkg-deb -R "$first" "$work/x1"
+  dpkg-deb -R "$second" "$work/x2"
+  diff -r "$work/x1" "$work/x2" || true
+  fail "the two packages differ"
+fi
+echo "identical: $(basename "$first"), $(stat -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16)"
