@@ -245,7 +245,8 @@ TEST(LineOutput, FullDiskLeavesWholeLinesOrSaysWhereTheyEnd) {
       if (regularFile) {
         ::lseek(fd, 0, SEEK_SET);
         written = ReadAll(fd);
-        EXPECT_TRUE(written.empty() || written.back() == '\n') << written.substr(written.size() - 20);
+        EXPECT_TRUE(written.empty() || written.back() == '\n')
+            << written.substr(written.size() > 20 ? written.size() - 20 : 0);
         EXPECT_FALSE(out.CutLine());
       } else {
         pipe.CloseWrite();
