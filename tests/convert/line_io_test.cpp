@@ -85,6 +85,24 @@ TEST(LineReader, SplitsLines) {
   for (const auto& c : cases) EXPECT_EQ(Lines(c.input), c.lines) << c.name;
 }
 
+// Lines of every length from 0 to 70, of bytes next to "\n" in value or
+// bit pattern, more than a block of them so that lines also straddle reads.
+TEST(LineReader, FindsEveryLineEndWhateverTheBytesAround) {
+  const char kBytes[] = {'7', '\x0B', '\x09', '\x8A', '\xFF', '\0', '\x0A' ^ '\x01', '\x7F', '\x80'};
+  Lines_t expected;
+  std::string input;
+  unsigned next = 0;
+  while (input.size() < (3u << 20)) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += kBytes[next++ % sizeof kBytes];
+      input += line + "\n";
+      expected.push_back(line);
+    }
+  }
+  EXPECT_EQ(Lines(input), expected);
+}
+
 TEST(LineReader, LineSpanningManyReads) {
   const std::string huge(3 << 20, '7');
   EXPECT_EQ(Lines("1\n" + huge + "\n2\n"), (Lines_t{"1", huge, "2"}));
