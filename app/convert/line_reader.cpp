@@ -1,12 +1,10 @@
 #include "line_reader.h"
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 
-#include <poll.h>
-#include <unistd.h>
+#include "system_io.h"
 
 namespace kalvit::convert {
 
@@ -63,30 +61,17 @@ LineReader::Refilled LineReader::Refill() {
   if (atEnd_) return Refilled::End;
   if (!beforeRead_()) return Refilled::Stopped;
   if (block_.empty()) block_.resize(kBlock);  // only a run that reads pays for it
-  for (;;) {
-    const ssize_t got = ::read(fd_, block_.data(), block_.size());
-    if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
-      return Refilled::Data;
-    }
-    if (got == 0) {
-      atEnd_ = true;
-      return Refilled::End;
-    }
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking descriptor: wait for data
-      pollfd entry{fd_, POLLIN, 0};
-      int polled = 0;
-      while ((polled = ::poll(&entry, 1, -1)) < 0 && errno == EINTR) {
-      }
-      if (polled < 0) {
-        error_ = errno;
-        return Refilled::Failed;
-      }
-    } else if (errno != EINTR) {
-      error_ = errno;
-      return Refilled::Failed;
-    }
+  const system_io::Transfer got = system_io::ReadSome(fd_, block_.data(), block_.size());
+  if (got.error != 0) {
+    error_ = got.error;
+    return Refilled::Failed;
   }
+  if (got.bytes == 0) {
+    atEnd_ = true;
+    return Refilled::End;
+  }
+  end_ = got.bytes;
+  return Refilled::Data;
 }
 
 }  // namespace kalvit::convert

@@ -10,6 +10,7 @@
 // Output is buffered in whole lines and buffers are reused, so a million
 // lines take about as long as their arithmetic.
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "line_reader.h"
 #include "message_escape.h"
 #include "options.h"
+#include "system_io.h"
 
 namespace {
 
@@ -41,16 +43,38 @@ constexpr int kExitConverted = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// "kalvit-convert: WHAT: REASON" for a failed system call.
-std::string SystemMessage(std::string_view what, int error) {
-  return std::string(kProgram) + ": " + std::string(what) + ": " + std::strerror(error) + "\n";
-}
+// A message line made on the stack, so that it can be written when memory
+// has run out: "kalvit-convert: " and the parts given, cut short if longer
+// than a few lines of a terminal.
+class ShortMessage {
+ public:
+  ShortMessage() { Add(kProgram).Add(": "); }
+  ShortMessage& Add(std::string_view part) {
+    const std::size_t room = sizeof text_ - 1 - used_;  // keeps room for the line feed
+    const std::size_t taken = part.size() < room ? part.size() : room;
+    std::memcpy(text_ + used_, part.data(), taken);
+    used_ += taken;
+    return *this;
+  }
+  ShortMessage& Add(std::uint64_t number) {
+    char digits[24];
+    const auto done = std::to_chars(digits, digits + sizeof digits, number);
+    return Add(std::string_view(digits, static_cast<std::size_t>(done.ptr - digits)));
+  }
+  // Writes the line to standard error; returns the errno of a failure.
+  int Write() {
+    text_[used_] = '\n';
+    return kalvit::convert::WriteAll(STDERR_FILENO, std::string_view(text_, used_ + 1));
+  }
 
-// The decimal separator of the user's locale (LC_NUMERIC), "." when unusable.
-char LocaleSeparator() {
-  const std::lconv* conventions = std::localeconv();
-  const char* point = conventions != nullptr ? conventions->decimal_point : nullptr;
-  return kalvit::SeparatorFromDecimalPoint(point != nullptr ? point : "");
+ private:
+  char text_[512];
+  std::size_t used_ = 0;
+};
+
+// "kalvit-convert: WHAT: REASON" for a failed system call.
+int WriteSystemMessage(std::string_view what, int error) {
+  return ShortMessage().Add(what).Add(": ").Add(std::strerror(error)).Write();
 }
 
 // One run over the texts: a line on standard output per text, a numbered
@@ -60,7 +84,8 @@ class Session {
  public:
   Session(const Options& options, Charset charset)
       : direction_(*options.direction),
-        separator_(options.separator ? *options.separator : LocaleSeparator()),
+        separator_(options.separator ? *options.separator
+                                     : kalvit::convert::system_io::LocaleSeparator()),
         charset_(charset),
         reader_(STDIN_FILENO, [this] { return FlushBoth(); }) {}
 
@@ -70,7 +95,12 @@ class Session {
         const bool goOn = text == kalvit::convert::kStandardInput ? ConvertInput() : Convert(text);
         if (!goOn) break;
       }
-    } catch (const std::bad_alloc&) {  // e.g. escaping a message that quotes a huge text
+    } catch (const std::bad_alloc&) {
+      // Nothing on the way of a line allocates outside the conversion,
+      // whose failures Convert catches; should anything else run short,
+      // the run stops after the last whole line and says so.
+      out_.AbandonLine();
+      err_.AbandonLine();
       outOfMemory_ = true;
     }
     return Finish();
@@ -85,7 +115,7 @@ class Session {
       out_.Append(target_);
     } catch (const kalvit::Exception& error) {
       Report(error.Message());
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc&) {  // e.g. the message of a text too long for memory
       Report("Out of memory");
     }
     out_.EndLine();
@@ -111,16 +141,18 @@ class Session {
     }
   }
 
-  // "kalvit-convert: line N: MESSAGE" with the window's final stop. The stop
-  // depends on the last character only, which spares copying a message
-  // that quotes a 10 MB text.
+  // "kalvit-convert: line N: MESSAGE" with the window's final stop. Nothing
+  // here allocates (the output's buffer is fixed, the stop is at most a
+  // character and "."), so a run short of memory still reports whole lines.
   void Report(std::string_view message) {
     anyFailed_ = true;
     std::size_t last = message.empty() ? 0 : message.size() - 1;
     while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80) --last;
+    char number[24];
+    const auto numbered = std::to_chars(number, number + sizeof number, number_);
     err_.Append(kProgram);
     err_.Append(": line ");
-    err_.Append(std::to_string(number_));
+    err_.Append(std::string_view(number, static_cast<std::size_t>(numbered.ptr - number)));
     err_.Append(": ");
     err_.AppendEscaped(message.substr(0, last), charset_);
     err_.AppendEscaped(kalvit::WithFinalStop(message.substr(last)), charset_);
@@ -137,16 +169,36 @@ class Session {
     // Messages already made go out before the one about a failure.
     out_.Flush();
     err_.Flush();
-    std::string failure;
-    if (readError_ != 0) failure += SystemMessage("error reading standard input", readError_);
-    if (out_.Failed()) failure += SystemMessage("error writing standard output", out_.Error());
-    if (err_.Failed()) failure += SystemMessage("error writing standard error", err_.Error());
-    if (outOfMemory_) failure += std::string(kProgram) + ": memory exhausted\n";
-    if (!failure.empty()) {
-      kalvit::convert::WriteAll(STDERR_FILENO, failure);
-      return kExitFailed;
+    bool failed = false;
+    if (readError_ != 0) {
+      WriteSystemMessage("error reading standard input", readError_);
+      failed = true;
     }
+    failed |= ReportWriteFailure(out_, "standard output");
+    failed |= ReportWriteFailure(err_, "standard error");
+    if (outOfMemory_) {
+      ShortMessage().Add("memory exhausted").Write();
+      failed = true;
+    }
+    if (failed) return kExitFailed;
     return anyFailed_ ? kExitFailed : kExitConverted;
+  }
+
+  static bool ReportWriteFailure(const LineOutput& output, std::string_view name) {
+    if (!output.Failed()) return false;
+    ShortMessage().Add("error writing ").Add(name).Add(": ").Add(std::strerror(output.Error())).Write();
+    // A part of a line that could not be taken back (a pipe, a terminal).
+    if (output.CutLine()) {
+      ShortMessage()
+          .Add(name)
+          .Add(" is whole up to line ")
+          .Add(output.WholeLines())
+          .Add("; a part of line ")
+          .Add(output.WholeLines() + 1)
+          .Add(" follows it")
+          .Write();
+    }
+    return true;
   }
 
   Direction direction_;
@@ -162,19 +214,21 @@ class Session {
   bool outOfMemory_ = false;
 };
 
-// Writes --help or --version and reports a failed write like any other.
+// Writes --help or --version, whole lines only, and reports a failed write
+// like any other.
 int WriteInformation(std::string_view text) {
-  if (const int error = kalvit::convert::WriteAll(STDOUT_FILENO, text); error != 0) {
-    kalvit::convert::WriteAll(STDERR_FILENO,
-                              SystemMessage("error writing standard output", error));
+  LineOutput out(STDOUT_FILENO);
+  out.Append(text);
+  if (!out.Flush()) {
+    WriteSystemMessage("error writing standard output", out.Error());
     return kExitFailed;
   }
   return kExitConverted;
 }
 
 int UsageError(std::string_view reason) {
-  const std::string message = std::string(kProgram) + ": " + std::string(reason) +
-                              "\nTry 'kalvit-convert --help' for more information.\n";
+  const std::string message = std::string(kProgram) + ": " + std::string(reason) + "\nTry '" +
+                              std::string(kProgram) + " --help' for more information.\n";
   kalvit::convert::WriteAll(STDERR_FILENO, message);
   return kExitUsage;
 }
@@ -183,8 +237,7 @@ int UsageError(std::string_view reason) {
 // is a failed write too. Standard output was written with write(2) alone.
 int CloseStandardOutput(int status) {
   if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
-    kalvit::convert::WriteAll(STDERR_FILENO,
-                              SystemMessage("error writing standard output", errno));
+    WriteSystemMessage("error writing standard output", errno);
     return kExitFailed;
   }
   return status;
@@ -192,7 +245,7 @@ int CloseStandardOutput(int status) {
 
 int Run(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  const Charset charset = kalvit::convert::LocaleCharset();
+  const Charset charset = kalvit::convert::system_io::LocaleCharset();
   Options options;
   if (const auto reason = kalvit::convert::ParseArguments(argc, argv, options, charset))
     return UsageError(*reason);
@@ -212,9 +265,11 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return CloseStandardOutput(Run(argc, argv));
+  } catch (const std::bad_alloc&) {  // before the run: the command line, the buffers
+    ShortMessage().Add("memory exhausted").Write();
+    return kExitFailed;
   } catch (const std::exception& error) {
-    kalvit::convert::WriteAll(STDERR_FILENO,
-                              std::string(kProgram) + ": " + error.what() + "\n");
+    ShortMessage().Add(error.what()).Write();
     return kExitFailed;
   }
 }

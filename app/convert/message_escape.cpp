@@ -3,23 +3,27 @@
 #include <cstdint>
 #include <cstring>
 
-#include <langinfo.h>
-
 namespace kalvit::convert {
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void AppendByteEscape(unsigned char byte, std::string& out) {
-  const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-  out.append(escape, sizeof escape);
+// One character's form in a message: at most six bytes (\uHHHH).
+struct Piece {
+  char bytes[6];
+  std::size_t length;
+  std::size_t taken;  // bytes of the text it stands for
+};
+
+Piece ByteEscape(unsigned char byte) {
+  return {{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]}, 4, 1};
 }
 
-void AppendCodePointEscape(std::uint32_t codePoint, std::string& out) {
-  const char escape[] = {'\\', 'u', kHex[(codePoint >> 12) & 0xF], kHex[(codePoint >> 8) & 0xF],
-                         kHex[(codePoint >> 4) & 0xF], kHex[codePoint & 0xF]};
-  out.append(escape, sizeof escape);
+Piece CodePointEscape(std::uint32_t codePoint, std::size_t taken) {
+  return {{'\\', 'u', kHex[(codePoint >> 12) & 0xF], kHex[(codePoint >> 8) & 0xF],
+           kHex[(codePoint >> 4) & 0xF], kHex[codePoint & 0xF]},
+          6, taken};
 }
 
 bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
@@ -64,56 +68,54 @@ std::size_t DecodeUtf8(std::string_view text, std::uint32_t& codePoint) {
   return length;
 }
 
-// Handles the non-ASCII character or byte at the start of `text`; returns
-// how many bytes it took.
-std::size_t AppendNonAscii(std::string_view text, Charset charset, std::string& out) {
+// The form of the non-ASCII character or byte at the start of `text`.
+Piece NonAscii(std::string_view text, Charset charset) {
   const auto lead = static_cast<unsigned char>(text.front());
-  if (charset == Charset::SingleByte) {
-    AppendByteEscape(lead, out);
-    return 1;
-  }
+  if (charset == Charset::SingleByte) return ByteEscape(lead);
   std::uint32_t codePoint = 0;
   const std::size_t length = DecodeUtf8(text, codePoint);
-  if (length == 0) {
-    AppendByteEscape(lead, out);
-    return 1;
-  }
-  if (IsHiddenCodePoint(codePoint)) {
-    AppendCodePointEscape(codePoint, out);
-  } else {
-    out.append(text.substr(0, length));
-  }
-  return length;
+  if (length == 0) return ByteEscape(lead);
+  if (IsHiddenCodePoint(codePoint)) return CodePointEscape(codePoint, length);
+  Piece copied{{}, length, length};
+  std::memcpy(copied.bytes, text.data(), length);
+  return copied;
+}
+
+// The form of the character at the start of `text`, which is not plain ASCII.
+Piece Escape(std::string_view text, Charset charset) {
+  const auto byte = static_cast<unsigned char>(text.front());
+  if (byte == '\\') return {{'\\', '\\'}, 2, 1};
+  if (byte < 0x80) return ByteEscape(byte);
+  return NonAscii(text, charset);
 }
 
 }  // namespace
 
-void AppendEscaped(std::string_view text, Charset charset, std::string& out) {
-  out.reserve(out.size() + text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t plain = i;  // copy runs of plain ASCII in one piece
-    while (plain < text.size() && IsPlainAscii(static_cast<unsigned char>(text[plain]))) ++plain;
-    out.append(text.substr(i, plain - i));
-    i = plain;
-    if (i == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\\') {
-      out.append("\\\\");
-      ++i;
-    } else if (byte < 0x80) {
-      AppendByteEscape(byte, out);
-      ++i;
-    } else {
-      i += AppendNonAscii(text.substr(i), charset, out);
+EscapedPart EscapeInto(std::string_view text, Charset charset, char* out, std::size_t room) {
+  std::size_t taken = 0;
+  std::size_t written = 0;
+  while (taken < text.size()) {
+    if (IsPlainAscii(static_cast<unsigned char>(text[taken]))) {
+      if (written == room) break;
+      out[written++] = text[taken++];
+      continue;
     }
+    const Piece piece = Escape(text.substr(taken), charset);
+    if (room - written < piece.length) break;
+    std::memcpy(out + written, piece.bytes, piece.length);
+    written += piece.length;
+    taken += piece.taken;
   }
+  return {taken, written};
 }
 
-Charset LocaleCharset() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? Charset::Utf8
-                                                                   : Charset::SingleByte;
+void AppendEscaped(std::string_view text, Charset charset, std::string& out) {
+  char part[256];
+  while (!text.empty()) {
+    const EscapedPart done = EscapeInto(text, charset, part, sizeof part);
+    out.append(part, done.written);
+    text.remove_prefix(done.taken);
+  }
 }
 
 }  // namespace kalvit::convert

@@ -2,6 +2,7 @@
 // may move the cursor, change colours, hide or reorder what follows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,16 @@ enum class Charset { Utf8, SingleByte };
 // Every other character is copied unchanged. Hex digits are upper case.
 void AppendEscaped(std::string_view text, Charset charset, std::string& out);
 
-// The charset of the current LC_CTYPE locale.
-Charset LocaleCharset();
+// What EscapeInto did: bytes of the text it took, bytes it wrote.
+struct EscapedPart {
+  std::size_t taken;
+  std::size_t written;
+};
+
+// The same escapes into `out`, which has room for `room` bytes: whole
+// characters from the start of `text`, up to the first whose form would not
+// fit. A room of 6 or more always takes at least one character, so a long
+// text can be escaped piece by piece into a fixed buffer.
+EscapedPart EscapeInto(std::string_view text, Charset charset, char* out, std::size_t room);
 
 }  // namespace kalvit::convert

@@ -76,6 +76,25 @@ std::string Quoted(std::string_view argument, Charset charset) {
   return quoted;
 }
 
+class Parser;
+
+// The options without a value; --separator, which takes one, is parsed on
+// its own.
+struct Flag {
+  char shortName;  // '\0': none
+  std::string_view longName;
+  std::optional<std::string> (*apply)(Parser&);
+};
+
+// "-f", "--to-celsius", "--separator=,", "-fc", "-x": an option ("--" and a
+// name, or "-" and a letter). "-", "-40", "-.5", "37": a TEXT, so that a
+// negative number needs no "--" before it.
+bool IsOption(std::string_view arg) {
+  if (arg.size() < 2 || arg[0] != '-') return false;
+  const char next = arg[1];
+  return next == '-' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+}
+
 class Parser {
  public:
   Parser(Options& options, Charset charset) : options_(options), charset_(charset) {}
@@ -84,6 +103,7 @@ class Parser {
   // "--separator C"), and `usedNext` tells whether it was taken too.
   std::optional<std::string> Option(std::string_view arg, const char* next, bool& usedNext) {
     usedNext = false;
+    if (!arg.starts_with("--")) return ShortOptions(arg);
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     if (name == kSeparatorOption) {
@@ -92,33 +112,11 @@ class Parser {
       usedNext = true;
       return Separator(next);
     }
-    const std::optional<Flag> flag = FindFlag(name);
-    if (!flag) return "unrecognized option " + Quoted(arg, charset_);
+    const Flag* flag = FindFlag([&](const Flag& f) { return f.longName == name; });
+    if (flag == nullptr) return Unrecognized(arg);
     if (equals != std::string_view::npos)
       return "option '" + std::string(flag->longName) + "' doesn't allow an argument";
     return flag->apply(*this);
-  }
-
- private:
-  struct Flag {
-    std::string_view shortName;
-    std::string_view longName;
-    std::optional<std::string> (*apply)(Parser&);
-  };
-
-  static std::optional<Flag> FindFlag(std::string_view name) {
-    static constexpr std::array<Flag, 4> kFlags = {{
-        {"-f", "--to-fahrenheit",
-         [](Parser& p) { return p.SetDirection(Direction::CelsiusToFahrenheit); }},
-        {"-c", "--to-celsius",
-         [](Parser& p) { return p.SetDirection(Direction::FahrenheitToCelsius); }},
-        {"-h", "--help", [](Parser& p) { return p.SetAction(Options::Action::Help); }},
-        {"", "--version", [](Parser& p) { return p.SetAction(Options::Action::Version); }},
-    }};
-    for (const Flag& flag : kFlags) {
-      if (name == flag.longName || (!flag.shortName.empty() && name == flag.shortName)) return flag;
-    }
-    return std::nullopt;
   }
 
   std::optional<std::string> SetDirection(Direction direction) {
@@ -131,6 +129,24 @@ class Parser {
   std::optional<std::string> SetAction(Options::Action action) {
     if (options_.action == Options::Action::Convert) options_.action = action;
     return std::nullopt;
+  }
+
+ private:
+  static const Flag* FindFlag(auto matches);
+
+  // "-f", or several short options together ("-fh" is "-f -h"); a letter
+  // that is none of them names the whole argument as unrecognized.
+  std::optional<std::string> ShortOptions(std::string_view arg) {
+    for (const char letter : arg.substr(1)) {
+      const Flag* flag = FindFlag([&](const Flag& f) { return f.shortName == letter; });
+      if (flag == nullptr) return Unrecognized(arg);
+      if (auto error = flag->apply(*this)) return error;
+    }
+    return std::nullopt;
+  }
+
+  std::string Unrecognized(std::string_view arg) const {
+    return "unrecognized option " + Quoted(arg, charset_);
   }
 
   std::optional<std::string> Separator(std::string_view value) {
@@ -150,9 +166,19 @@ class Parser {
   Charset charset_;
 };
 
-// "-f", "--to-celsius", "--separator=,": an option. "-", "-40", "37": a TEXT.
-bool IsOption(std::string_view arg) {
-  return arg.starts_with("--") || arg == "-f" || arg == "-c" || arg == "-h";
+constexpr std::array<Flag, 4> kFlags = {{
+    {'f', "--to-fahrenheit",
+     [](Parser& p) { return p.SetDirection(Direction::CelsiusToFahrenheit); }},
+    {'c', "--to-celsius", [](Parser& p) { return p.SetDirection(Direction::FahrenheitToCelsius); }},
+    {'h', "--help", [](Parser& p) { return p.SetAction(Options::Action::Help); }},
+    {'\0', "--version", [](Parser& p) { return p.SetAction(Options::Action::Version); }},
+}};
+
+const Flag* Parser::FindFlag(auto matches) {
+  for (const Flag& flag : kFlags) {
+    if (matches(flag)) return &flag;
+  }
+  return nullptr;
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Runs the built kalvit-convert where writing or reading fails: a full disk
-(/dev/full), a pipe closed early with SIGPIPE ignored, closed descriptors and
-a directory as standard input, a line too long for memory. Each run must end
-at once with exit status 1 and one message giving the system's reason.
+"""Runs the built kalvit-convert where writing, reading or memory fails: a
+full disk (/dev/full, a 64 KiB tmpfs, a disk filling up part-way through a
+line), a pipe closed early with SIGPIPE ignored, closed descriptors and a
+directory as standard input, a line too long for memory, allocations failing
+at every point of a run and address-space limits. Each run must end with
+exit status 1, whole lines on standard output and one clear message.
 
-Usage: convert_faults_test.py PATH/TO/kalvit-convert [--no-memory-limit]
-(the option skips the memory case, for builds that cannot run under an
-address-space limit, such as AddressSanitizer's)
+Usage: convert_faults_test.py PATH/TO/kalvit-convert PATH/TO/fault_injection.so
+                              [--no-memory-limit] [unittest options]
+(--no-memory-limit skips the address-space limits and the preloaded faults,
+for builds that cannot run under them, such as AddressSanitizer's)
 """
 import errno
 import os
@@ -17,18 +20,15 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
-PROGRAM = sys.argv[1]
-MEMORY_LIMIT = "--no-memory-limit" not in sys.argv[2:]
-FAILURES = []
+PROGRAM = None
+INJECTION = None
+MEMORY_LIMIT = True
 ENV = {"LC_ALL": "C"}
-BOUND = 1.0  # seconds: "ends at once", generously
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        FAILURES.append(name)
-        print(f"FAIL {name} {detail}"[:2000])
+# A hang guard, not a speed check: the runs that must end "at once" take
+# about 0.01 s (0.2 s on a busy 2-core machine); each prints its figure.
+HANG_GUARD = 30.0
 
 
 def message(what, code):
@@ -41,14 +41,18 @@ WRITE_PIPE = message("error writing standard output", errno.EPIPE)
 READ_DIRECTORY = message("error reading standard input", errno.EISDIR)
 READ_CLOSED = message("error reading standard input", errno.EBADF)
 READ_NO_MEMORY = message("error reading standard input", errno.ENOMEM)
+MEMORY_EXHAUSTED = b"kalvit-convert: memory exhausted\n"
+REJECT = b"' is not a valid floating point value."
 
 
-def child_setup(close=(), ignore_sigpipe=False):
+def child_setup(close=(), ignore_sigpipe=False, address_space=None):
     def setup():
         if ignore_sigpipe:
             signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         for fd in close:
             os.close(fd)
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
     return setup
 
 
@@ -57,203 +61,380 @@ def endless(text):
     return subprocess.Popen(["yes", text], stdout=subprocess.PIPE)
 
 
-def finish(name, process, started):
-    """Waits up to BOUND seconds; returns (status, seconds) or kills it."""
-    try:
-        status = process.wait(timeout=BOUND)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        check(f"{name}: ends within {BOUND} s", False, "still running: killed")
-        return None, BOUND
-    return status, time.monotonic() - started
+def stop(source):
+    source.stdout.close()
+    source.kill()
+    source.wait()
 
 
-def run_bounded(name, args, stdin, stdout, stderr=subprocess.PIPE, **setup):
-    started = time.monotonic()
-    process = subprocess.Popen([PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr,
-                               env=ENV, preexec_fn=child_setup(**setup))
-    err = b""
-    if stderr == subprocess.PIPE:
+def fahrenheit(celsius):
+    """The program's line for an integer Celsius text (exact in decimal)."""
+    tenths = celsius * 18 + 320
+    whole, tenth = divmod(tenths, 10)
+    return f"{whole}.{tenth}" if tenth else f"{whole}"
+
+
+class Case(unittest.TestCase):
+    def finish(self, process, started):
+        """Waits within the hang guard; returns (status, seconds)."""
+        try:
+            status = process.wait(timeout=HANG_GUARD)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            self.fail(f"still running after {HANG_GUARD} s: killed")
+        return status, time.monotonic() - started
+
+    def run_bounded(self, args, stdin, stdout, stderr=subprocess.PIPE, **setup):
+        started = time.monotonic()
+        process = subprocess.Popen([PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr,
+                                   env=ENV, preexec_fn=child_setup(**setup))
         # Messages are few; reading after the end cannot block the program.
-        status, seconds = finish(name, process, started)
+        status, seconds = self.finish(process, started)
+        err = b""
+        if stderr == subprocess.PIPE:
+            err = process.stderr.read()
+            process.stderr.close()
+        return status, err, seconds
+
+
+class FailedWrites(Case):
+    def test_failed_writes_end_the_run(self):
+        devnull = subprocess.DEVNULL
+        with open("/dev/full", "wb") as full:
+            # name, arguments, endless input line (None: no input), stdout, stderr, expected stderr
+            rows = [
+                ("endless input to /dev/full", ["-f"], "37", full, subprocess.PIPE, WRITE_FULL),
+                ("texts to /dev/full", ["-f", "37", "36.6"], None, full, subprocess.PIPE,
+                 WRITE_FULL),
+                ("--help to /dev/full", ["--help"], None, full, subprocess.PIPE, WRITE_FULL),
+                ("--version to /dev/full", ["--version"], None, full, subprocess.PIPE,
+                 WRITE_FULL),
+                ("endless rejected input, standard error /dev/full", ["-f"], "abc", devnull,
+                 full, None),
+            ]
+            for name, args, line, stdout, stderr, expected in rows:
+                with self.subTest(name):
+                    source = endless(line) if line is not None else None
+                    try:
+                        status, err, seconds = self.run_bounded(
+                            args, source.stdout if source else devnull, stdout, stderr)
+                    finally:
+                        if source:
+                            stop(source)
+                    self.assertEqual(status, 1)
+                    if expected is not None:
+                        self.assertEqual(err, expected)
+                    print(f"{name}: ended after {seconds:.3f} s (hang guard {HANG_GUARD} s)")
+
+    def test_closed_pipe_with_sigpipe_ignored(self):
+        source = endless("37")
+        started = time.monotonic()
+        process = subprocess.Popen([PROGRAM, "-f"], stdin=source.stdout, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=ENV,
+                                   preexec_fn=child_setup(ignore_sigpipe=True))
+        source.stdout.close()
+        first = process.stdout.readline()
+        process.stdout.close()  # as `head -1` does
+        closed = time.monotonic()
+        try:
+            status, _ = self.finish(process, closed)
+        finally:
+            err = process.stderr.read()
+            process.stderr.close()
+            source.kill()
+            source.wait()
+        self.assertEqual(first, b"98.6\n")
+        self.assertEqual(status, 1)
+        self.assertEqual(err, WRITE_PIPE)
+        print(f"pipe closed early, SIGPIPE ignored: ended {time.monotonic() - closed:.3f} s "
+              f"after the close ({closed - started:.3f} s to the first line)")
+
+    def test_no_more_input_read_after_a_failed_write(self):
+        """The input is a file shared with the program, so its offset shows
+        how far the program read: a failed write must stop it long before
+        the end."""
+        with tempfile.TemporaryFile() as source, open("/dev/full", "wb") as full:
+            source.write(b"37\nabc\n" * 1_000_000)
+            size = source.tell()
+            for name, stdout, stderr in (("standard output /dev/full", full, subprocess.DEVNULL),
+                                         ("standard error /dev/full", subprocess.DEVNULL, full)):
+                with self.subTest(name):
+                    source.seek(0)
+                    status, _, _ = self.run_bounded(["-f"], source, stdout, stderr)
+                    offset = os.lseek(source.fileno(), 0, os.SEEK_CUR)
+                    self.assertEqual(status, 1)
+                    self.assertLess(offset, size // 2, f"read {offset} of {size}")
+
+    def test_output_ends_with_a_whole_line(self):
+        """Stopping on its own (standard error failed), the program leaves
+        standard output with whole lines only."""
+        with tempfile.TemporaryFile() as out, open("/dev/full", "wb") as full:
+            source = endless("37\nabc")
+            try:
+                status, _, _ = self.run_bounded(["-f"], source.stdout, out, full)
+            finally:
+                stop(source)
+            out.seek(0)
+            written = out.read()
+        self.assertEqual(status, 1)
+        self.assertTrue(written.endswith(b"\n"), repr(written[-20:]))
+        lines = written.split(b"\n")[:-1]
+        self.assertEqual(lines, [b"98.6" if i % 2 == 0 else b"" for i in range(len(lines))])
+
+
+class FullDisk(Case):
+    """A disk that fills up part-way through a line: a regular file keeps
+    only whole lines; where the part cannot be taken back (a pipe) a second
+    message says how far the output is whole."""
+
+    COUNT = 100_000
+
+    def check_whole_lines(self, written):
+        self.assertTrue(written == b"" or written.endswith(b"\n"), repr(written[-20:]))
+        lines = written.split(b"\n")[:-1]
+        self.assertEqual(lines, [fahrenheit(i).encode() for i in range(1, len(lines) + 1)])
+        return len(lines)
+
+    def convert_count_into(self, out, **env):
+        source = "".join(f"{i}\n" for i in range(1, self.COUNT + 1)).encode()
+        process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=out,
+                                   stderr=subprocess.PIPE, env={**ENV, **env})
+        try:
+            process.stdin.write(source)
+        except BrokenPipeError:  # it stopped reading, as it should
+            pass
+        process.stdin.close()
+        status, _ = self.finish(process, time.monotonic())
         err = process.stderr.read()
         process.stderr.close()
-    else:
-        status, seconds = finish(name, process, started)
-    return status, err, seconds
+        return status, err
+
+    def test_64k_tmpfs(self):
+        """The real thing: `seq 1 100000 | kalvit-convert -f > out` on a
+        64 KiB tmpfs (needs root to mount; skipped with the reason if not)."""
+        with tempfile.TemporaryDirectory() as mountpoint:
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs",
+                                      mountpoint], capture_output=True, check=False)
+            if mounted.returncode != 0:
+                self.skipTest("cannot mount a 64 KiB tmpfs here: "
+                              + mounted.stderr.decode(errors="replace").strip())
+            try:
+                with open(os.path.join(mountpoint, "out"), "wb") as out:
+                    status, err = self.convert_count_into(out)
+                with open(os.path.join(mountpoint, "out"), "rb") as out:
+                    written = out.read()
+            finally:
+                subprocess.run(["umount", mountpoint], check=False)
+        self.assertEqual(status, 1)
+        self.assertEqual(err, WRITE_FULL)
+        whole = self.check_whole_lines(written)
+        self.assertGreater(whole, 1000, "the disk holds some thousands of lines")
+
+    def test_disk_filling_up_injected(self):
+        """Writes of at most 1000 bytes, failing with ENOSPC once the budget
+        is out; budgets that end inside a line, after it, and inside the
+        second block."""
+        if not MEMORY_LIMIT:
+            self.skipTest("no preloaded faults in this build")
+        for budget in (3, 1000, 1001, 65536 + 5, 70001):
+            with self.subTest(f"regular file, {budget} bytes"):
+                with tempfile.TemporaryFile() as out:
+                    status, err = self.convert_count_into(out, LD_PRELOAD=INJECTION,
+                                                          KALVIT_DISK_BUDGET=str(budget))
+                    out.seek(0)
+                    written = out.read()
+                self.assertEqual(status, 1)
+                self.assertEqual(err, WRITE_FULL)
+                self.assertLessEqual(len(written), budget)
+                self.check_whole_lines(written)
+            with self.subTest(f"pipe, {budget} bytes"):
+                reader, writer = os.pipe()
+                got = []
+
+                def drain():
+                    got.append(b"".join(iter(lambda: os.read(reader, 65536), b"")))
+
+                drain = threading.Thread(target=drain)
+                drain.start()
+                try:
+                    status, err = self.convert_count_into(writer, LD_PRELOAD=INJECTION,
+                                                          KALVIT_DISK_BUDGET=str(budget))
+                finally:
+                    os.close(writer)
+                    drain.join()
+                    os.close(reader)
+                written = got[0]
+                self.assertEqual(status, 1)
+                self.assertEqual(len(written), budget)
+                whole = written.count(b"\n")
+                self.check_whole_lines(written[:written.rfind(b"\n") + 1])
+                cut = b"" if written.endswith(b"\n") else (
+                    f"kalvit-convert: standard output is whole up to line {whole}; "
+                    f"a part of line {whole + 1} follows it\n").encode()
+                self.assertEqual(err, WRITE_FULL + cut)
 
 
-def test_failed_writes_end_the_run():
-    devnull = subprocess.DEVNULL
-    with open("/dev/full", "wb") as full:
-        # name, arguments, endless input line (None: no input), stdout, stderr, expected stderr
-        rows = [
-            ("endless input to /dev/full", ["-f"], "37", full, subprocess.PIPE, WRITE_FULL),
-            ("texts to /dev/full", ["-f", "37", "36.6"], None, full, subprocess.PIPE, WRITE_FULL),
-            ("--help to /dev/full", ["--help"], None, full, subprocess.PIPE, WRITE_FULL),
-            ("--version to /dev/full", ["--version"], None, full, subprocess.PIPE, WRITE_FULL),
-            ("endless rejected input, standard error /dev/full", ["-f"], "abc", devnull, full,
-             None),
-        ]
-        for name, args, line, stdout, stderr, expected in rows:
-            source = endless(line) if line is not None else None
-            status, err, seconds = run_bounded(
-                name, args, source.stdout if source else devnull, stdout, stderr)
-            if source:
-                source.stdout.close()
-                source.kill()
-                source.wait()
-            check(f"{name}: exit 1", status == 1, str(status))
-            if expected is not None:
-                check(f"{name}: the reason", err == expected, repr(err))
-            print(f"{name}: ended after {seconds:.3f} s")
-
-
-def test_closed_pipe_with_sigpipe_ignored():
-    name = "pipe closed early, SIGPIPE ignored"
-    source = endless("37")
-    started = time.monotonic()
-    process = subprocess.Popen([PROGRAM, "-f"], stdin=source.stdout, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=ENV,
-                               preexec_fn=child_setup(ignore_sigpipe=True))
-    source.stdout.close()
-    first = process.stdout.readline()
-    process.stdout.close()  # as `head -1` does
-    closed = time.monotonic()
-    status, _ = finish(name, process, closed)
-    err = process.stderr.read()
-    process.stderr.close()
-    source.kill()
-    source.wait()
-    check(f"{name}: first line", first == b"98.6\n", repr(first))
-    check(f"{name}: exit 1", status == 1, str(status))
-    check(f"{name}: the reason", err == WRITE_PIPE, repr(err))
-    print(f"{name}: ended {time.monotonic() - closed:.3f} s after the close "
-          f"({closed - started:.3f} s to the first line)")
-
-
-def test_closed_or_unreadable_descriptors():
-    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
-    try:
-        # name, arguments, stdin, descriptors closed in the child, status, stdout, stderr
-        rows = [
-            ("standard input a directory", ["-f"], directory, (), 1, b"", READ_DIRECTORY),
-            ("a directory after texts", ["-f", "37", "-", "0"], directory, (), 1, b"98.6\n",
-             READ_DIRECTORY),
-            ("standard input closed", ["-c"], None, (0,), 1, b"", READ_CLOSED),
-            ("standard input closed, texts only", ["-c", "212"], None, (0,), 0, b"100\n", b""),
-            ("standard output closed", ["-f", "37"], subprocess.DEVNULL, (1,), 1, None,
-             WRITE_CLOSED),
-            ("standard output closed, nothing to write", ["-f"], subprocess.DEVNULL, (1,), 0,
-             None, b""),
-            ("--version, standard output closed", ["--version"], None, (1,), 1, None,
-             WRITE_CLOSED),
-        ]
-        for name, args, stdin, close, status, out, err in rows:
-            done = subprocess.run([PROGRAM, *args], stdin=stdin, capture_output=True, env=ENV,
-                                  preexec_fn=child_setup(close=close), timeout=10, check=False)
-            check(f"{name}: status", done.returncode == status, str(done.returncode))
-            if out is not None:
-                check(f"{name}: stdout", done.stdout == out, repr(done.stdout))
-            check(f"{name}: stderr", done.stderr == err, repr(done.stderr))
-    finally:
-        os.close(directory)
-    # Standard error closed: the first message fails, and the run ends there.
-    name = "standard error closed, endless rejected input"
-    source = endless("abc")
-    status, _, _ = run_bounded(name, ["-f"], source.stdout, subprocess.DEVNULL, None,
-                               close=(2,))
-    source.stdout.close()
-    source.kill()
-    source.wait()
-    check(f"{name}: exit 1", status == 1, str(status))
-
-
-def test_no_more_input_read_after_a_failed_write():
-    """The input is a file shared with the program, so its offset shows how
-    far the program read: a failed write must stop it long before the end."""
-    with tempfile.TemporaryFile() as source, open("/dev/full", "wb") as full:
-        source.write(b"37\nabc\n" * 1_000_000)
-        size = source.tell()
-        # name, stdout, stderr
-        for name, stdout, stderr in (("standard output /dev/full", full, subprocess.DEVNULL),
-                                     ("standard error /dev/full", subprocess.DEVNULL, full)):
-            source.seek(0)
-            status, _, _ = run_bounded(name, ["-f"], source, stdout, stderr)
-            offset = os.lseek(source.fileno(), 0, os.SEEK_CUR)
-            check(f"{name}: exit 1", status == 1, str(status))
-            check(f"{name}: stopped reading", offset < size // 2, f"read {offset} of {size}")
-
-
-def test_output_ends_with_a_whole_line():
-    """Stopping on its own (standard error failed), the program leaves
-    standard output with whole lines only."""
-    name = "whole lines when standard error fails"
-    with tempfile.TemporaryFile() as out, open("/dev/full", "wb") as full:
-        source = endless("37\nabc")
-        status, _, _ = run_bounded(name, ["-f"], source.stdout, out, full)
-        source.stdout.close()
-        source.kill()
-        source.wait()
-        out.seek(0)
-        written = out.read()
-    check(f"{name}: exit 1", status == 1, str(status))
-    lines = written.split(b"\n")
-    check(f"{name}: ends with a line feed", written.endswith(b"\n"), repr(written[-20:]))
-    check(f"{name}: every line whole", all(line == (b"98.6" if i % 2 == 0 else b"")
-                                           for i, line in enumerate(lines[:-1])),
-          repr(written[:100]))
-
-
-def test_line_too_long_for_memory():
-    """Under a 300 MB address-space limit, a 600 MB line cannot be held: the
-    lines before it are written and the run ends with the reason."""
-    if not MEMORY_LIMIT:
-        print("SKIP line too long for memory: no address-space limit in this build")
-        return
-    name = "line too long for memory"
-
-    def limit():
-        resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
-
-    process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limit)
-
-    def feed():
+class ClosedDescriptors(Case):
+    def test_closed_or_unreadable_descriptors(self):
+        directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
         try:
-            process.stdin.write(b"37\n36.6\n")
-            block = b"7" * (1 << 20)
-            for _ in range(600):
-                process.stdin.write(block)
-            process.stdin.close()
-        except BrokenPipeError:  # the program stopped reading, as it should
-            pass
+            # name, arguments, stdin, descriptors closed in the child, status, stdout, stderr
+            rows = [
+                ("standard input a directory", ["-f"], directory, (), 1, b"", READ_DIRECTORY),
+                ("a directory after texts", ["-f", "37", "-", "0"], directory, (), 1,
+                 b"98.6\n", READ_DIRECTORY),
+                ("standard input closed", ["-c"], None, (0,), 1, b"", READ_CLOSED),
+                ("standard input closed, texts only", ["-c", "212"], None, (0,), 0, b"100\n",
+                 b""),
+                ("standard output closed", ["-f", "37"], subprocess.DEVNULL, (1,), 1, None,
+                 WRITE_CLOSED),
+                ("standard output closed, nothing to write", ["-f"], subprocess.DEVNULL, (1,),
+                 0, None, b""),
+                ("--version, standard output closed", ["--version"], None, (1,), 1, None,
+                 WRITE_CLOSED),
+            ]
+            for name, args, stdin, close, status, out, err in rows:
+                with self.subTest(name):
+                    done = subprocess.run([PROGRAM, *args], stdin=stdin, capture_output=True,
+                                          env=ENV, preexec_fn=child_setup(close=close),
+                                          timeout=HANG_GUARD, check=False)
+                    self.assertEqual(done.returncode, status)
+                    if out is not None:
+                        self.assertEqual(done.stdout, out)
+                    self.assertEqual(done.stderr, err)
+        finally:
+            os.close(directory)
 
-    writer = threading.Thread(target=feed)
-    writer.start()
-    out, err = process.stdout.read(), process.stderr.read()
-    process.wait(timeout=60)
-    writer.join()
-    process.stdout.close()
-    process.stderr.close()
-    check(f"{name}: exit 1", process.returncode == 1, str(process.returncode))
-    check(f"{name}: lines before it", out == b"98.6\n97.88\n", repr(out))
-    check(f"{name}: the reason", err == READ_NO_MEMORY, repr(err[:200]))
+    def test_standard_error_closed(self):
+        """The first message fails, and the run ends there."""
+        source = endless("abc")
+        try:
+            status, _, seconds = self.run_bounded(["-f"], source.stdout, subprocess.DEVNULL,
+                                                  None, close=(2,))
+        finally:
+            stop(source)
+        self.assertEqual(status, 1)
+        print(f"standard error closed: ended after {seconds:.3f} s (hang guard {HANG_GUARD} s)")
 
 
-def main():
-    for test in (test_failed_writes_end_the_run, test_closed_pipe_with_sigpipe_ignored,
-                 test_closed_or_unreadable_descriptors,
-                 test_no_more_input_read_after_a_failed_write, test_output_ends_with_a_whole_line,
-                 test_line_too_long_for_memory):
-        test()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+class Memory(Case):
+    """Memory running out anywhere: each line of standard output stays the
+    line of its text (empty where the text failed, with a message), and a
+    run that cannot go on stops after whole lines and says so."""
+
+    def setUp(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("no address-space limit or preloaded faults in this build")
+
+    def check_outcome(self, status, out, err, expected, messages):
+        """`expected`: the output lines; `messages`: line number -> the
+        message of a rejected text."""
+        self.assertEqual(status, 1)
+        self.assertTrue(out == b"" or out.endswith(b"\n"), repr(out[-40:]))
+        lines = out.split(b"\n")[:-1]
+        self.assertLessEqual(len(lines), len(expected))
+        self.assertTrue(err == b"" or err.endswith(b"\n"), repr(err[-40:]))
+        reported, stops = {}, []
+        for line in err.split(b"\n")[:-1]:
+            self.assertTrue(line.startswith(b"kalvit-convert: "), repr(line[:80]))
+            self.assertEqual(line.count(b"kalvit-convert"), 1, f"garbled: {line[:120]!r}")
+            if line.startswith(b"kalvit-convert: line "):
+                number, text = line[len(b"kalvit-convert: line "):].split(b": ", 1)
+                self.assertNotIn(int(number), reported, "one message a line")
+                reported[int(number)] = text
+            else:
+                stops.append(line + b"\n")
+        for number, line in enumerate(lines, 1):
+            if number in messages:
+                self.assertEqual(line, b"")
+                self.assertIn(reported.get(number), (messages[number], b"Out of memory."))
+            elif line == b"":
+                self.assertEqual(reported.get(number), b"Out of memory.", f"line {number}")
+            else:
+                self.assertEqual(line, expected[number - 1])
+                self.assertNotIn(number, reported)
+        self.assertTrue(all(number <= len(lines) for number in reported), str(sorted(reported)))
+        if len(lines) < len(expected):  # stopped: it says so, once
+            self.assertEqual(len(stops), 1, repr(stops))
+            self.assertIn(stops[0], (READ_NO_MEMORY, MEMORY_EXHAUSTED))
+        else:
+            self.assertEqual(stops, [])
+
+    def test_allocation_fails_at_every_point(self):
+        """Each call of operator new fails in turn (once, or from then on),
+        through reading, converting, making the message and reporting."""
+        bad = b"x" * 100_000
+        stdin = b"37\n" + bad + b"\n36.6\n1-2\n100\n"
+        expected = [b"98.6", b"", b"97.88", b"", b"212"]
+        messages = {2: b"'" + bad + REJECT, 4: b"'1-2" + REJECT}
+        for mode in ("KALVIT_FAIL_NEW_AT", "KALVIT_FAIL_NEW_FROM"):
+            for call in range(1, 500):
+                done = subprocess.run([PROGRAM, "-f"], input=stdin, capture_output=True,
+                                      env={**ENV, "LD_PRELOAD": INJECTION, mode: str(call)},
+                                      timeout=HANG_GUARD, check=False)
+                with self.subTest(f"{mode}={call}"):
+                    self.check_outcome(done.returncode, done.stdout, done.stderr, expected,
+                                       messages)
+                if done.stdout == b"\n".join(expected) + b"\n" and done.stderr == (
+                        b"".join(b"kalvit-convert: line %d: %s\n" % (n, m)
+                                 for n, m in sorted(messages.items()))):
+                    break  # past the last allocation of the run
+            print(f"{mode}: calls 1 to {call - 1} of operator new failed in turn "
+                  f"(the run makes {call - 1})")
+
+    def test_address_space_limits(self):
+        """A 100 MB rejected line, then 37 and 100, under address-space
+        limits from too small to hold the line to enough for its message."""
+        with tempfile.TemporaryFile() as source:
+            bad = b"7" * 100_000_000
+            source.write(bad + b"\n37\n100\n")
+            for megabytes in range(140, 460, 40):
+                with self.subTest(f"ulimit -v {megabytes << 10}"):
+                    source.seek(0)
+                    done = subprocess.run([PROGRAM, "-f"], stdin=source, capture_output=True,
+                                          env=ENV, timeout=HANG_GUARD * 4,
+                                          preexec_fn=child_setup(address_space=megabytes << 20),
+                                          check=False)
+                    self.check_outcome(done.returncode, done.stdout, done.stderr,
+                                       [b"", b"98.6", b"212"], {1: b"'" + bad + REJECT})
+                    print(f"ulimit -v {megabytes << 10}: {done.stdout!r}, "
+                          f"{done.stderr[:60]!r}{'...' if len(done.stderr) > 60 else ''}")
+
+    def test_line_too_long_for_memory(self):
+        """Under a 300 MB address-space limit, a 600 MB line cannot be held:
+        the lines before it are written and the run ends with the reason."""
+        process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV,
+                                   preexec_fn=child_setup(address_space=300 << 20))
+
+        def feed():
+            try:
+                process.stdin.write(b"37\n36.6\n")
+                block = b"7" * (1 << 20)
+                for _ in range(600):
+                    process.stdin.write(block)
+                process.stdin.close()
+            except BrokenPipeError:  # the program stopped reading, as it should
+                try:
+                    process.stdin.close()
+                except BrokenPipeError:
+                    pass
+
+        writer = threading.Thread(target=feed)
+        writer.start()
+        out, err = process.stdout.read(), process.stderr.read()
+        process.wait(timeout=HANG_GUARD * 2)
+        writer.join()
+        process.stdout.close()
+        process.stderr.close()
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(out, b"98.6\n97.88\n")
+        self.assertEqual(err, READ_NO_MEMORY)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    PROGRAM, INJECTION = sys.argv[1], sys.argv[2]
+    MEMORY_LIMIT = "--no-memory-limit" not in sys.argv[3:]
+    unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--no-memory-limit"]],
+                  verbosity=2)

@@ -71,6 +71,11 @@ TEST(ConvertOptions, Accepted) {
        {}, {"-"}},
       {"help as a text is a text", {"-f", "1", "--help"}, Options::Action::Convert, kToF, {},
        {"1", "--help"}},
+      {"a dash and a point is a text", {"-c", "-.5", "-f"}, Options::Action::Convert, kToC, {},
+       {"-.5", "-f"}},
+      {"a dash and a comma is a text", {"-c", "-,5"}, Options::Action::Convert, kToC, {},
+       {"-,5"}},
+      {"short options together", {"-fh"}, Options::Action::Help, kToF, {}, {"-"}},
   };
   for (const AcceptedCase& c : cases) {
     const Parsed parsed = Parse(c.args);
@@ -101,6 +106,10 @@ TEST(ConvertOptions, UsageErrorReasons) {
       {"both directions, long", {"--to-celsius", "--to-fahrenheit"}, kTwoDirections},
       {"unknown long option", {"--to-kelvin", "1"}, "unrecognized option '--to-kelvin'"},
       {"unknown option after a direction", {"-f", "--fast"}, "unrecognized option '--fast'"},
+      {"unknown short option", {"-x"}, "unrecognized option '-x'"},
+      {"unknown short option after a direction", {"-c", "-K", "1"}, "unrecognized option '-K'"},
+      {"unknown letter among short options", {"-fx", "37"}, "unrecognized option '-fx'"},
+      {"both directions together", {"-fc", "37"}, kTwoDirections},
       {"separator without value", {"-f", "--separator"},
        "option '--separator' requires an argument"},
       {"flag with a value", {"--help=all"}, "option '--help' doesn't allow an argument"},

@@ -2,7 +2,9 @@
 // /dev/full, a directory, a closed descriptor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -14,6 +16,7 @@
 
 #include "line_output.h"
 #include "line_reader.h"
+#include "system_io.h"
 
 namespace {
 
@@ -80,6 +83,24 @@ TEST(LineReader, SplitsLines) {
       {"NUL kept", std::string("1\0" "2\n", 4), {std::string("1\0" "2", 3)}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.input), c.lines) << c.name;
+}
+
+// Lines of every length from 0 to 70, of bytes next to "\n" in value or
+// bit pattern, more than a block of them so that lines also straddle reads.
+TEST(LineReader, FindsEveryLineEndWhateverTheBytesAround) {
+  const char kBytes[] = {'7', '\x0B', '\x09', '\x8A', '\xFF', '\0', '\x0A' ^ '\x01', '\x7F', '\x80'};
+  Lines_t expected;
+  std::string input;
+  unsigned next = 0;
+  while (input.size() < (3u << 20)) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += kBytes[next++ % sizeof kBytes];
+      input += line + "\n";
+      expected.push_back(line);
+    }
+  }
+  EXPECT_EQ(Lines(input), expected);
 }
 
 TEST(LineReader, LineSpanningManyReads) {
@@ -182,6 +203,100 @@ TEST(LineOutput, ClosedPipeAndClosedDescriptor) {
   EXPECT_EQ(kalvit::convert::WriteAll(pipe.fds[1], "98.6\n"), EPIPE);
   ::sigaction(SIGPIPE, &saved, nullptr);
   EXPECT_EQ(kalvit::convert::WriteAll(1000, "98.6\n"), EBADF);
+}
+
+// A disk filling up: each write takes at most `piece` bytes, and once
+// `budget` bytes are out every write fails with ENOSPC.
+struct FillingDisk {
+  static inline std::size_t budget = 0;
+  static inline std::size_t piece = 0;
+  static kalvit::convert::system_io::Transfer Write(int fd, const char* data, std::size_t size) {
+    if (budget == 0) return {0, ENOSPC};
+    const std::size_t taken = std::min({size, piece, budget});
+    const ssize_t written = ::write(fd, data, taken);
+    if (written < 0) return {0, errno};
+    budget -= static_cast<std::size_t>(written);
+    return {static_cast<std::size_t>(written), 0};
+  }
+};
+
+std::size_t CountLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// What a full disk leaves: a regular file keeps whole lines only (the part
+// of a line is taken back); a pipe cannot take back, and the output says
+// how far it is whole. Lines of 8 bytes, a 1 MB line among them, written
+// in pieces of 1000 bytes; the disk fills at budgets inside a line.
+TEST(LineOutput, FullDiskLeavesWholeLinesOrSaysWhereTheyEnd) {
+  const std::string longLine(1 << 20, '7');
+  const struct {
+    const char* name;
+    std::size_t budget;
+    bool withLongLine;
+  } cases[] = {
+      {"inside the first line", 3, false},
+      {"inside a line of the second block", 65536 + 3, false},
+      {"a line feed short", 8 * 9000 - 1, false},
+      {"inside the long line", 300000, true},
+      {"just after the long line's first piece", 8 * 100 + 1000, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool regularFile : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (regularFile ? ", regular file" : ", pipe"));
+      Pipe pipe;
+      ASSERT_GE(::fcntl(pipe.fds[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+      std::FILE* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      const int fd = regularFile ? ::fileno(file) : pipe.fds[1];
+      FillingDisk::budget = c.budget;
+      FillingDisk::piece = 1000;
+      LineOutput out(fd, FillingDisk::Write);
+      for (int i = 0; i < 20000 && !out.Failed(); ++i) {
+        out.Append(c.withLongLine && i == 100 ? std::string_view(longLine) : "12345.6");
+        out.EndLine();
+      }
+      out.Flush();
+      EXPECT_TRUE(out.Failed());
+      EXPECT_EQ(out.Error(), ENOSPC);
+      std::string written;
+      if (regularFile) {
+        ::lseek(fd, 0, SEEK_SET);
+        written = ReadAll(fd);
+        EXPECT_TRUE(written.empty() || written.back() == '\n')
+            << written.substr(written.size() > 20 ? written.size() - 20 : 0);
+        EXPECT_FALSE(out.CutLine());
+      } else {
+        pipe.CloseWrite();
+        written = ReadAll(pipe.fds[0]);
+        EXPECT_EQ(written.size(), c.budget);
+        EXPECT_TRUE(out.CutLine());
+      }
+      EXPECT_EQ(out.WholeLines(), CountLines(written));
+      std::fclose(file);
+    }
+  }
+}
+
+TEST(LineOutput, AbandonedLineLeavesNothingOrEndsItsWrittenPart) {
+  Pipe pipe;
+  ASSERT_GE(::fcntl(pipe.fds[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+  LineOutput out(pipe.fds[1]);
+  out.Append("98.6");
+  out.EndLine();
+  out.Append("half a line");
+  out.AbandonLine();  // all of it still buffered: dropped
+  out.Append(std::string(300000, '7'));  // longer than the buffer: partly written
+  out.AbandonLine();
+  out.Append("212");
+  out.EndLine();
+  ASSERT_TRUE(out.Flush());
+  pipe.CloseWrite();
+  const std::string written = ReadAll(pipe.fds[0]);
+  ASSERT_GT(written.size(), 10u);
+  EXPECT_EQ(written.substr(0, 5), "98.6\n");
+  EXPECT_EQ(written.substr(written.size() - 5), "\n212\n");
+  EXPECT_EQ(written.find("half"), std::string::npos);
 }
 
 TEST(LineOutput, NonBlockingDescriptorWaitsInsteadOfFailing) {

@@ -2,7 +2,9 @@
 // escapes, in which form, and that everything else passes unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -155,6 +157,35 @@ TEST(MessageEscape, LongTextScannedWhole) {
   expected.replace(123456, 1, "\\x1B");
   expected.replace(expected.size() - 1, 1, "\\x0D");
   EXPECT_EQ(Escaped(text, Charset::Utf8), expected);
+}
+
+// Escaping piece by piece into a small fixed room (as the converter's
+// output buffer does with a long message) gives the same bytes as escaping
+// the whole text, for every case and every room from the smallest (6, one
+// \uHHHH) up: no character is cut, none is left out, and a piece never
+// overruns its room.
+TEST(MessageEscape, PiecesIntoAFixedRoomGiveTheWhole) {
+  for (const EscapeCase& c : kCases) {
+    for (const Charset charset : {Charset::Utf8, Charset::SingleByte}) {
+      const std::string whole = Escaped(c.text, charset);
+      for (std::size_t room = 6; room <= 12; ++room) {
+        std::string pieced;
+        std::string_view rest = c.text;
+        while (!rest.empty()) {
+          char part[16];
+          std::fill(std::begin(part), std::end(part), '#');
+          const kalvit::convert::EscapedPart done =
+              kalvit::convert::EscapeInto(rest, charset, part, room);
+          ASSERT_GT(done.taken, 0u) << c.name << ", room " << room;
+          ASSERT_LE(done.written, room) << c.name;
+          EXPECT_EQ(part[room], '#') << c.name << ": written past the room";
+          pieced.append(part, done.written);
+          rest.remove_prefix(done.taken);
+        }
+        EXPECT_EQ(pieced, whole) << c.name << ", room " << room;
+      }
+    }
+  }
 }
 
 }  // namespace
