@@ -47,6 +47,11 @@ for t in texts:
         cells.append(f"{sw or 0:7.1f} /{hw or 0:7.1f}")
     print(f"{t:<22}" + "".join(f"{c:>16}" for c in cells))
 print()
+accumulation = median.get("extended/mul-add/million-digits")
+if accumulation:
+    print(f"A million digits on the unit (2,000,000 Mul/Add): {accumulation / 1e6:.1f} ms "
+          f"(goal < 100 ms) -> {'met' if accumulation < 1e8 else 'NOT met'}")
+    print()
 print("NumberFromText on long digit texts, ms")
 for kind, note in (("nines", "rejected"), ("zeros", "reads as 1")):
     one = median.get(f"read/{kind}/1048576")

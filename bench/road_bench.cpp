@@ -149,6 +149,25 @@ void ReadDigits(benchmark::State& state, char digit) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// A million digits accumulated on the unit as reading does it digit by digit
+// (A := A x 10 + digit): two million Mul/Add with normal operands. The goal
+// is well under 0.1 s; the test suite only guards against a hang.
+void MulAddAccumulation(benchmark::State& state) {
+  kalvit::Fpu fpu;
+  fpu.SetControlWord(kalvit::kReadingControlWord);  // everything masked, as reading runs
+  const kalvit::Extended ten = fpu.FromInt64(10);
+  kalvit::Extended digits[10];
+  for (int d = 0; d < 10; ++d) digits[d] = fpu.FromInt64(d);
+  for (auto _ : state) {
+    kalvit::Extended a = fpu.FromInt64(0);
+    for (int i = 0; i < 1000000; ++i) {
+      if (i % 4000 == 0) a = fpu.FromInt64(0);  // stay finite: the normal-operand path
+      a = fpu.Add(fpu.Mul(a, ten), digits[(i * 7 + 3) % 10]);
+    }
+    benchmark::DoNotOptimize(a);
+  }
+}
+
 void RegisterAll() {
   for (const char* text : kTexts) {
     benchmark::RegisterBenchmark((std::string("road/software/") + text).c_str(), SoftwareRoad, text);
@@ -170,6 +189,7 @@ void RegisterAll() {
 #endif
     }
   }
+  benchmark::RegisterBenchmark("extended/mul-add/million-digits", MulAddAccumulation)->Unit(benchmark::kMillisecond);
   for (const std::int64_t bytes : {std::int64_t{1} << 20, std::int64_t{10} << 20}) {
     benchmark::RegisterBenchmark("read/nines", ReadDigits, '9')->Arg(bytes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("read/zeros", ReadDigits, '0')->Arg(bytes)->Unit(benchmark::kMillisecond);

@@ -118,14 +118,24 @@ void TEdit::ShowSlice(qsizetype cursor) {
   reslicing_ = false;
 }
 
+void TEdit::EditWhole(qsizetype from, qsizetype to, const QString& inserted, qsizetype cursor) {
+  store_.Splice(static_cast<size_t>(from), static_cast<size_t>(to), ToU16(inserted));
+  ShowSlice(cursor);
+}
+
 void TEdit::QtTextChanged() {
   const bool edited = std::exchange(userEdit_, false);
   if (reslicing_) return;
-  if (!edited || wholeSelected_) {
-    // setText() or clear(), or the whole text replaced by an edit of the
-    // whole selected slice. Showing the result afresh also clears Qt's undo,
-    // which could only bring back the old slice, not the old text.
-    ReplaceWhole(QLineEdit::text(), edited ? cursorPosition() : QLineEdit::text().size());
+  if (!edited) {
+    // setText() or clear(): a new text, with nothing to undo, as in Qt.
+    ReplaceWhole(QLineEdit::text(), QLineEdit::text().size());
+    return;
+  }
+  if (wholeSelected_) {
+    // The whole text replaced by an edit of the whole selected slice. Showing
+    // the result afresh clears Qt's undo, which could only bring back the old
+    // slice; the store keeps the old text for Undo instead.
+    EditWhole(0, static_cast<qsizetype>(store_.Whole().size()), QLineEdit::text(), cursorPosition());
     return;
   }
   store_.SliceEdited(ToU16(QLineEdit::text()));
@@ -157,8 +167,7 @@ bool TEdit::PasteLong() {
     to = from + selectionLength();
   }
   if (whole - (to - from) + pasted.size() <= kLongText) return false;
-  store_.Splice(static_cast<size_t>(from), static_cast<size_t>(to), ToU16(pasted));
-  ShowSlice(from + pasted.size());
+  EditWhole(from, to, pasted, from + pasted.size());
   return true;
 }
 
@@ -185,19 +194,52 @@ bool TEdit::UndoesWholeSlice(const QKeyEvent* event) const {
          (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo));
 }
 
+bool TEdit::CanUndoWhole() const { return !isReadOnly() && !isUndoAvailable() && store_.CanUndo(); }
+
+bool TEdit::CanRedoWhole() const { return !isReadOnly() && !isRedoAvailable() && store_.CanRedo(); }
+
+// The text comes back as Qt brings back a short one: the replaced part
+// selected (the whole text after a Cut of all of it).
+void TEdit::UndoWhole() {
+  const auto [from, to] = store_.Undo();
+  ShowSlice(static_cast<qsizetype>(from));
+  const size_t sliceFrom = store_.ToSlice(from);
+  const size_t sliceTo = store_.ToSlice(to);
+  if (from == 0 && to == store_.Whole().size()) {
+    selectAll();
+  } else if (sliceTo > sliceFrom) {
+    setSelection(static_cast<int>(sliceFrom), static_cast<int>(sliceTo - sliceFrom));
+  }
+}
+
+void TEdit::RedoWhole() { ShowSlice(static_cast<qsizetype>(store_.Redo())); }
+
+bool TEdit::UndoOrRedoWholeForKey(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo) && CanUndoWhole()) {
+    UndoWhole();
+    return true;
+  }
+  if (event->matches(QKeySequence::Redo) && CanRedoWhole()) {
+    RedoWhole();
+    return true;
+  }
+  return false;
+}
+
 void TEdit::CopyWhole() { QGuiApplication::clipboard()->setText(WholeText()); }
 
 void TEdit::CutWhole() {
   CopyWhole();
-  if (!isReadOnly()) ReplaceWhole(QString(), 0);
+  if (!isReadOnly()) EditWhole(0, static_cast<qsizetype>(store_.Whole().size()), QString(), 0);
 }
 
 // Qt's own menu of the box, with Paste, and Copy and Cut of a whole long
 // text, acting on the whole text rather than on Qt's slice. The edit actions
 // are named here ("edit-undo", "edit-redo", "edit-cut", "edit-copy",
 // "edit-paste") so that they can be found. While the whole long text is
-// selected, Undo and Redo are off: Qt would take their result for a
-// replacement of the whole text.
+// selected, Qt's Undo and Redo are off: Qt would take their result for a
+// replacement of the whole text. Once Qt has nothing left to undo (or redo),
+// Undo (Redo) takes back (redoes) the store's last whole-text edit.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -210,11 +252,21 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     switch (EditActionOf(item)) {
       case EditAction::Undo:
         item->setObjectName(QStringLiteral("edit-undo"));
-        if (wholeLongText) item->setEnabled(false);
+        if (CanUndoWhole()) {
+          item->setEnabled(true);
+          reroute(item, [this] { UndoWhole(); });
+        } else if (wholeLongText) {
+          item->setEnabled(false);
+        }
         break;
       case EditAction::Redo:
         item->setObjectName(QStringLiteral("edit-redo"));
-        if (wholeLongText) item->setEnabled(false);
+        if (CanRedoWhole()) {
+          item->setEnabled(true);
+          reroute(item, [this] { RedoWhole(); });
+        } else if (wholeLongText) {
+          item->setEnabled(false);
+        }
         break;
       case EditAction::Cut:
         item->setObjectName(QStringLiteral("edit-cut"));
@@ -272,7 +324,8 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   // editing key) keep Qt's editing: caret moves, Delete, Shift+Insert paste.
   const bool editingKey = typed.isEmpty() || event->key() == Qt::Key_Delete;
   const bool pasteLong = editingKey && event->matches(QKeySequence::Paste) && !isReadOnly();
-  if (editingKey && (UndoesWholeSlice(event) || MoveSliceForKey(event) || (pasteLong && PasteLong()))) {
+  if (editingKey && (UndoOrRedoWholeForKey(event) || UndoesWholeSlice(event) || MoveSliceForKey(event) ||
+                     (pasteLong && PasteLong()))) {
     event->accept();
     return;
   }
@@ -282,6 +335,8 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   }
   const QString accepted = FilterTyped(typed);
   if (accepted.isEmpty()) {
+    event->accept();
+  } else if (accepted == typed && UndoOrRedoWholeForKey(event)) {
     event->accept();
   } else if (accepted == typed && !UndoesWholeSlice(event)) {
     QLineEdit::keyPressEvent(event);

@@ -32,6 +32,13 @@
 // move the slice. A selection of the whole slice stands for the whole text,
 // so select-all then typing or Delete replaces all of it, and Copy and Cut
 // (Ctrl+Insert, Shift+Delete, the context menu) take all of it.
+//
+// Qt's undo knows only its slice, and replacing the slice clears it. So an
+// edit that replaces a whole long text, or makes a text long (Cut, typing or
+// Delete over the whole selected text, a long paste), is kept by the store:
+// once Qt has nothing left to undo, the menu's Undo brings back the text from
+// before that edit and Redo goes forward again, as Qt's undo does for a short
+// text.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -78,6 +85,16 @@ class TEdit : public QLineEdit {
   // Undo and Redo while the whole long text is selected: Qt knows only its
   // slice, so they are swallowed.
   bool UndoesWholeSlice(const QKeyEvent* event) const;
+  // Undo and Redo of the store's last whole-text edit, once Qt has no undo
+  // (or redo) of its own left.
+  bool CanUndoWhole() const;
+  bool CanRedoWhole() const;
+  void UndoWhole();
+  void RedoWhole();
+  bool UndoOrRedoWholeForKey(const QKeyEvent* event);
+  // Replaces [from, to) of the whole text by an edit of the user's, one that
+  // UndoWhole takes back, and shows the slice with the caret at `cursor`.
+  void EditWhole(qsizetype from, qsizetype to, const QString& inserted, qsizetype cursor);
   // Copy and Cut of the whole selected text, which Qt would cut to its slice.
   void CopyWhole();
   void CutWhole();

@@ -66,5 +66,6 @@ std::string HelpText() {
          "Qt's environment variables apply as well, for example QT_QPA_PLATFORM and\n"
          "QT_SCALE_FACTOR.\n"
          "\n"
-         "Exit status: 0 after the window was closed or a text was printed.\n";
+         "Exit status: 0 after the window was closed or a text was printed, 1 when the\n"
+         "window could not be opened (no usable display or platform).\n";
 }

@@ -5,6 +5,9 @@
 
 #include "app/gui/application.h"
 #include "app/gui/command_line.h"
+#include "app/gui/display_failure.h"
+#include "app/gui/early_signals.h"
+#include "app/gui/scale_factors.h"
 #include "window/unit_wd.h"
 
 TForm1* Form1 = nullptr;
@@ -12,15 +15,24 @@ TForm1* Form1 = nullptr;
 namespace {
 
 int Print(const std::string& text) {
+  DefaultTerminationSignals();
   std::fputs(text.c_str(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+#if defined(__ELF__)
+// A termination signal ends the program cleanly from its first instruction:
+// this runs before the libraries' own start-up code, Qt's included.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kEarliest)() = EndOnTerminationSignals;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndOnTerminationSignals();  // where the line above has no effect
+  const std::vector<std::string> arguments(argv, argv + argc);
   // --help and --version print without touching the display.
-  switch (ActionFromArguments(std::vector<std::string>(argv, argv + argc))) {
+  switch (ActionFromArguments(arguments)) {
     case StartAction::PrintHelp:
       return Print(HelpText());
     case StartAction::PrintVersion:
@@ -28,7 +40,11 @@ int main(int argc, char** argv) {
     case StartAction::RunWindow:
       break;
   }
+  IgnoreUnusableScaleFactors();
+  // Without a usable display Qt would abort: one line and exit status 1 instead.
+  StartWatch watch(arguments);
   TApplication Application(argc, argv);
+  watch.Done();
   Application.CloseOnTerminationSignals();
   Application.Initialize();
   Application.SetTitle(QStringLiteral("Tervelo--华氏与摄氏换算 V1.0"));

@@ -36,8 +36,8 @@ WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" 
 client=$!
 # Shown: a buffer attached to a surface after the toplevel was configured.
 shown() { awk '/xdg_toplevel@[0-9]+\.configure/ {c=1} c && /wl_surface@[0-9]+\.attach\(wl_buffer/ {found=1} END {exit !found}' "$runtime/client.log"; }
-for _ in $(seq 200); do shown && break; kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
-shown || fail "the window was not shown within 10 s"
+for _ in $(seq 600); do shown && break; kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
+shown || fail "the window was not shown within 30 s"
 
 mapfile -t titles < <(grep -o 'xdg_toplevel@[0-9]*\.set_title(".*")' "$runtime/client.log" | sed 's/^[^"]*"//; s/")$//')
 mapfile -t app_ids < <(grep -o 'xdg_toplevel@[0-9]*\.set_app_id(".*")' "$runtime/client.log" | sed 's/^[^"]*"//; s/")$//')

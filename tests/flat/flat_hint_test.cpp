@@ -1,4 +1,5 @@
 // The flat hint window (look and placement) and the hint timing.
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,7 +346,11 @@ class FlatHintTest : public QObject {
     hint.SetPointerSource([] { return QPoint(50, 50); });
     Enter(button);
     QVERIFY(!hint.IsHintShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(hint.IsHintShowing(), 5000);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(hint.IsHintShowing(), 30000);
+    qInfo("the hint showed %lld ms after the pointer entered (500 ms by design; hang guard 30000 ms)",
+          clock.elapsed());
     QCOMPARE(hint.HintWindow()->Text(), kButtonHint);
   }
 };

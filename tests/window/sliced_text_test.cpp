@@ -8,6 +8,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -157,6 +158,56 @@ TEST(SlicedText, SpliceReplacesARangeAndShowsItsEnd) {
   text.Assign(u"abc", 0);
   text.Splice(1, 99, u"x");
   EXPECT_EQ(text.Whole(), u"ax");
+}
+
+// One edit of the whole text can be taken back and redone: an edit of the
+// slice after Undo ends Redo, a new text (Assign) ends both.
+TEST(SlicedText, SpliceIsUndoneAndRedone) {
+  const std::u16string whole = Pattern(30000);
+  SlicedText text;
+  text.Assign(whole, 0);
+  EXPECT_FALSE(text.CanUndo());
+  text.Splice(0, whole.size(), u"");
+  EXPECT_EQ(text.Whole(), u"");
+  ASSERT_TRUE(text.CanUndo());
+  EXPECT_EQ(text.Undo(), std::make_pair(std::size_t{0}, whole.size()));
+  EXPECT_EQ(text.Whole(), whole);
+  EXPECT_EQ(text.SliceStart(), 0u);
+  EXPECT_FALSE(text.CanUndo());
+  ASSERT_TRUE(text.CanRedo());
+  EXPECT_EQ(text.Redo(), 0u);
+  EXPECT_EQ(text.Whole(), u"");
+
+  // A paste in the middle: Undo gives the replaced range, Redo the caret.
+  text.Assign(u"12345", 0);
+  const std::u16string pasted = Digits(10000);
+  text.Splice(1, 3, pasted);
+  EXPECT_EQ(text.Undo(), std::make_pair(std::size_t{1}, std::size_t{3}));
+  EXPECT_EQ(text.Whole(), u"12345");
+  EXPECT_EQ(text.Redo(), 1 + pasted.size());
+  EXPECT_EQ(text.Whole(), u"1" + pasted + u"45");
+  EXPECT_GE(text.SliceEnd(), 1 + pasted.size());
+
+  // Edits of the slice after the Splice are gone with its Undo; Redo brings
+  // them back; an edit after Undo ends Redo.
+  text.Assign(whole, 0);
+  text.Splice(0, 10, u"x");
+  text.SliceEdited(std::u16string(text.Slice()) + u"y");
+  EXPECT_TRUE(text.CanUndo());
+  const std::u16string edited = text.Whole();
+  text.Undo();
+  EXPECT_EQ(text.Whole(), whole);
+  text.Redo();
+  EXPECT_EQ(text.Whole(), edited);
+  text.Undo();
+  text.SliceEdited(u"z" + std::u16string(text.Slice()));
+  EXPECT_FALSE(text.CanRedo());
+  EXPECT_FALSE(text.CanUndo());
+  EXPECT_EQ(text.Whole(), u"z" + whole);
+  text.Splice(0, 1, u"");
+  text.Assign(u"0", 0);
+  EXPECT_FALSE(text.CanUndo());
+  EXPECT_FALSE(text.CanRedo());
 }
 
 TEST(SlicedText, CaretBetweenSliceAndWholeText) {

@@ -1,0 +1,12 @@
+// Termination signals before the message loop can take them. From the
+// program's first instruction until TApplication::CloseOnTerminationSignals
+// hands them to the loop, SIGTERM, SIGINT and SIGHUP end the program at once
+// with exit status 0: no window is shown and nothing is changed yet, so that
+// is what closing the window would do. (Before this, the system's default
+// action killed the program, exit status 143 in a shell.)
+#pragma once
+
+void EndOnTerminationSignals();
+// Back to the system's default action, for --help and --version, whose
+// output a signal must not cut short while reporting success.
+void DefaultTerminationSignals();
