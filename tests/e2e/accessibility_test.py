@@ -214,9 +214,8 @@ class AccessibilityTest(unittest.TestCase):
         press("Return")[1].wait(STEP_TIMEOUT)
         self.listener.wait_for("the error box opening", lambda e: e.role == "alert", mark)
         alert = self.program.wait_find("alert", TITLE)
-        self.assertEqual(alert.description, message)
-        label = self.program.find("label", message, root=alert)
-        self.assertIsNotNone(label, "the message is shown as a label in the alert")
+        texts = [child.name for child in alert if child.getRoleName() == "label" and child.name]
+        self.assertEqual(texts, [message], "the alert's text is the message, once")
         self.assertEqual([e for e in self.listener.since(mark) if is_announcement(e)], [],
                          "a failed conversion announces no result")
 
