@@ -34,6 +34,7 @@ void TAnnouncer::Announce(const QString& text) {
   // Shown again for every announcement: the event is what is spoken.
   QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
+  emit Announced(text);
 }
 
 void TAnnouncer::Describe(QWidget* control, const QString& text) {

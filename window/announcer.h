@@ -32,6 +32,10 @@ class TAnnouncer : public QObject {
   // it keeps the focus; nullptr otherwise.
   QWidget* Described() const { return described_; }
 
+ signals:
+  // After each announcement has been handed to assistive technology.
+  void Announced(const QString& text);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
