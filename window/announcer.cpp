@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +58,12 @@ void TAnnouncer::RestoreDescription() {
 }
 
 bool TAnnouncer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == described_ && event->type() == QEvent::FocusOut) RestoreDescription();
+  // Given back once the focus change is complete, so the change is reported
+  // for a control that no longer has the focus and is not spoken.
+  if (watched == described_ && event->type() == QEvent::FocusOut) {
+    QTimer::singleShot(0, this, [this] {
+      if (described_ != nullptr && !described_->hasFocus()) RestoreDescription();
+    });
+  }
   return QObject::eventFilter(watched, event);
 }

@@ -10,7 +10,7 @@
 // the convert button while the result appears in another box; Qt 6.4 has no
 // call to make an announcement. So Announce() gives the text two ways:
 // - The window's focused control takes it as its accessible description
-//   until the focus leaves it (AT-SPI: object:property-change:accessible-
+//   until the focus has left it (AT-SPI: object:property-change:accessible-
 //   description from the focused object). Qt 6.4 sends that event with the
 //   object rather than the new text, which Orca 43 cannot speak.
 // - A notification object of the window (TNotice: no size, draws nothing)

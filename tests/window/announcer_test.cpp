@@ -80,7 +80,7 @@ class AnnouncerTest : public QObject {
 
     // The focus moving on gives the button its own description back.
     form.Edit1->setFocus(Qt::TabFocusReason);
-    QCOMPARE(form.BitBtn1->accessibleDescription(), QString("点击这里进行换算"));
+    QTRY_COMPARE(form.BitBtn1->accessibleDescription(), QString("点击这里进行换算"));
     QCOMPARE(form.Announcer()->Described(), nullptr);
   }
 
@@ -121,7 +121,7 @@ class AnnouncerTest : public QObject {
     QCOMPARE(form.Edit1->accessibleDescription(), QString("华氏 212"));
     QCOMPARE(form.Announcer()->Described(), form.Edit1);
     form.BitBtn1->setFocus(Qt::TabFocusReason);
-    QCOMPARE(form.Edit1->accessibleDescription(), QString("输入/显示换算的数值"));
+    QTRY_COMPARE(form.Edit1->accessibleDescription(), QString("输入/显示换算的数值"));
     form.BitBtn1Click(form.BitBtn1);
     QCOMPARE(form.BitBtn1->accessibleDescription(), QString("华氏 212"));
     QCOMPARE(form.Edit1->accessibleDescription(), QString("输入/显示换算的数值"));
