@@ -10,9 +10,13 @@ and the end-to-end tests.
 
   kalvit_session.py run BUILD_DIR              converts 37 from Celsius as a user
                                                would and saves a screenshot
-  kalvit_session.py screenshots BUILD_DIR OUT  the window at start, with the
+  kalvit_session.py screenshots BUILD_DIR OUT [SCHEME]
+                                               the window at start, with the
                                                pointer over the convert button,
-                                               with its hint, and the error box
+                                               with its hint, with the focus in
+                                               a box, and the error box; under
+                                               the desktop colour scheme SCHEME
+                                               (a KDE kdeglobals file) if given
 """
 import os
 import subprocess
@@ -184,6 +188,11 @@ def has_state(obj, state):
     return obj.getState().contains(state)
 
 
+def has_focus(obj):
+    import pyatspi
+    return has_state(obj, pyatspi.STATE_FOCUSED)
+
+
 class Grabber:
     """Saves pictures of the screen with the project's grabber."""
 
@@ -255,13 +264,26 @@ def run_demo(build):
     print(f"Converted 37 °C to {result} °F; screenshot: {shot}")
 
 
-def take_screenshots(build, out):
-    """kalvit-start.png, kalvit-hover.png, kalvit-hint.png, kalvit-error.png."""
+def colour_scheme_environment(scheme, config):
+    """The environment under which Qt takes its palette from the desktop
+    colour scheme `scheme` (a KDE kdeglobals file, copied into the folder
+    `config`), as on a KDE desktop."""
+    if scheme is None:
+        return {}
+    with open(scheme, "rb") as source, open(os.path.join(config, "kdeglobals"), "wb") as target:
+        target.write(source.read())
+    return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "XDG_CONFIG_HOME": config}
+
+
+def take_screenshots(build, out, scheme=None):
+    """kalvit-start.png, kalvit-hover.png, kalvit-hint.png, kalvit-focus.png,
+    kalvit-error.png."""
     path, grabber = tools(build)
     os.makedirs(out, exist_ok=True)
     shot = lambda name: os.path.join(out, name)  # noqa: E731
     move_pointer(1000, 740)  # away from where the window opens
-    with Program(path, accessible=True) as program:
+    with tempfile.TemporaryDirectory(prefix="kalvit-scheme.") as config, \
+            Program(path, accessible=True, extra_env=colour_scheme_environment(scheme, config)) as program:
         celsius, _ = wait_until_ready(program)
         x, y, width, height = program.geometry()
         window = (x, y, width, height)
@@ -275,6 +297,16 @@ def take_screenshots(build, out):
         grabber.grab_settled(shot("kalvit-hint.png"), rect=(x, y, width + 100, height))
         wait_for(lambda: len(program.visible_windows()) == 1, STEP_TIMEOUT, "hint closing by itself")
         grabber.grab_settled(shot("kalvit-hover.png"), rect=window)
+
+        # 37 converted from the keyboard, then the focus back in the
+        # Fahrenheit box with the result selected.
+        fahrenheit = program.wait_find("text", "华氏")
+        move_pointer(1000, 740)
+        type_text("37")
+        keys("Tab", "Tab", "Tab", "Return", "shift+Tab", "shift+Tab")
+        wait_for(lambda: text_of(fahrenheit) == "98.6" and has_focus(fahrenheit), STEP_TIMEOUT,
+                 "98.6 in the focused Fahrenheit box")
+        grabber.grab_settled(shot("kalvit-focus.png"), rect=window)
 
         # Type 1-2 into the Celsius box and convert: the error box.
         move_pointer(*centre(celsius))
@@ -296,8 +328,8 @@ def main(argv):
     try:
         if len(argv) == 3 and argv[1] == "run":
             run_demo(argv[2])
-        elif len(argv) == 4 and argv[1] == "screenshots":
-            take_screenshots(argv[2], argv[3])
+        elif len(argv) in (4, 5) and argv[1] == "screenshots":
+            take_screenshots(argv[2], argv[3], argv[4] if len(argv) == 5 else None)
         else:
             print(__doc__, file=sys.stderr)
             return 2

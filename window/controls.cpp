@@ -9,10 +9,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
+
+#include "window/flat/contrast.h"
 
 namespace {
 
@@ -405,6 +409,21 @@ void TRadioButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QRadioButton::keyPressEvent(event);
+}
+
+void TRadioButton::paintEvent(QPaintEvent* event) {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (!IsDarkPalette(option.palette)) {
+    QRadioButton::paintEvent(event);
+    return;
+  }
+  // The style outlines the circle in a darker shade of the window colour,
+  // which vanishes on a dark window (on black, entirely); a shade of the
+  // light caption colour shows.
+  option.palette.setColor(QPalette::Window, option.palette.color(QPalette::WindowText));
+  QStylePainter painter(this);
+  painter.drawControl(QStyle::CE_RadioButton, option);
 }
 
 // ---------------------------------------------------------------- TBitBtn

@@ -115,6 +115,8 @@ class TEdit : public QLineEdit {
 //   gives it the focus.
 // - Arrow keys move to the other button of the group, wrapping, and check it.
 // - Only the checked button is a tab stop.
+// - Under a dark palette the circle is outlined in a shade of the caption
+//   colour, so it shows on the dark window.
 class TRadioButton : public QRadioButton {
   Q_OBJECT
 
@@ -125,6 +127,7 @@ class TRadioButton : public QRadioButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void CheckedChanged(bool checked);

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/conversion.h"
+#include "window/announcer.h"
 #include "window/controls.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_hint.h"
@@ -104,6 +105,7 @@ void TForm1::LoadLayout() {
   RadioButton1 = ui_->RadioButton1;
   RadioButton2 = ui_->RadioButton2;
   BitBtn1 = ui_->BitBtn1;
+  announcer_ = new TAnnouncer(this);
 
   setWindowIcon(MainIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -223,7 +225,12 @@ void TForm1::BitBtn1Click(QObject*) {
   const std::optional<std::string> result =
       kalvit::ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())),
                           separator_);
-  if (result) target->ShowResult(QString::fromStdString(*result));
+  if (!result) return;
+  const QString shown = QString::fromStdString(*result);
+  target->ShowResult(shown);
+  // Heard as well as seen: "华氏 98.6", the target box's name and its text,
+  // also when the text was already there (the key did something).
+  announcer_->Announce(target->accessibleName() + u' ' + shown);
 }
 
 void TForm1::Edit1KeyPress(QObject*, char& Key) {

@@ -11,6 +11,7 @@
 #include "window/exception_handler.h"
 
 class QLabel;
+class TAnnouncer;
 class TBitBtn;
 class TEdit;
 class TFlatGroupBox;
@@ -57,6 +58,8 @@ class TForm1 : public QWidget {
   QWidget* ClientArea() const;
   // How many component events the layout bound to handlers.
   int BoundEventCount() const { return boundEvents_; }
+  // Tells a screen reader each conversion's result.
+  TAnnouncer* Announcer() const { return announcer_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -86,6 +89,7 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<Ui::TForm1> ui_;
   TExceptionHandler* application_;
+  TAnnouncer* announcer_ = nullptr;
   std::vector<Anchored> anchored_;
   char separator_ = '.';
   bool activated_ = false;

@@ -77,8 +77,8 @@ QWidget* TErrorBox::CreateMessageWidget() {
     label_->setObjectName(QStringLiteral("MessageLabel"));
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    // Short enough to be announced whole with the box.
-    setAccessibleDescription(message_);
+    // Screen readers speak an alert's labels when it opens; the message is
+    // not repeated as the box's description, which they would speak again.
     return label_;
   }
   view_ = new TMessageView(message_, this);

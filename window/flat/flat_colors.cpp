@@ -31,6 +31,11 @@ QColor Lighten(const QColor& color, int percent) {
                 LightenChannel(color.blue(), percent), color.alpha());
 }
 
+QColor Shade(const QColor& color, int percent) {
+  const auto channel = [percent](int value) { return Clamp255(value - DivideBy100HalfEven(value * percent)); };
+  return QColor(channel(color.red()), channel(color.green()), channel(color.blue()), color.alpha());
+}
+
 QColor Darken(const QColor& color, int amount) {
   return QColor(Clamp255(color.red() - amount), Clamp255(color.green() - (amount - 2)),
                 Clamp255(color.blue() - amount), color.alpha());

@@ -15,5 +15,10 @@ QColor Lighten(const QColor& color, int percent);
 // clamped to 0..255. Example: Darken(#D4D0C8, 60) = #98968C.
 QColor Darken(const QColor& color, int amount);
 
+// Lighten's mirror: moves each of red, green and blue `percent` % of the way
+// to 0, rounding the step the same way. Alpha is kept. Example:
+// Shade(#31363B, 40) = #1D2023 (steps 19.6, 21.6, 23.6 -> 20, 22, 24).
+QColor Shade(const QColor& color, int percent);
+
 // One channel of Lighten: channel + round_half_even((255 - channel) * percent / 100).
 int LightenChannel(int channel, int percent);

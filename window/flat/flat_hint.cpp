@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "window/flat/contrast.h"
 #include "window/flat/flat_look.h"
 
 namespace {
@@ -103,7 +104,9 @@ void TFlatHintWindow::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(strip, ColorArrowBackground);
   PaintArrow(painter, strip);
 
-  painter.setPen(palette().color(QPalette::WindowText));
+  // The body stays white in every theme; a dark theme's light text colour
+  // would vanish on it.
+  painter.setPen(ReadableOn(palette().color(QPalette::WindowText), ColorBackground));
   painter.setFont(font());
   painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
 }

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "window/flat/contrast.h"
 #include "window/flat/flat_colors.h"
 
 QColor XPColors::EditFrame(const QPalette& palette, bool active) {
@@ -14,7 +15,12 @@ QColor XPColors::EditFrame(const QPalette& palette, bool active) {
 }
 
 QColor XPColors::ButtonFace(const QPalette& palette, bool lit) {
-  return Lighten(BtnFace(palette), lit ? 40 : 16);
+  const int percent = lit ? 40 : 16;
+  // Lightening the dark face of a dark theme would wash its light caption
+  // out; there the face moves as far towards black instead.
+  const bool lightCaption = RelativeLuminance(palette.color(QPalette::ButtonText)) >
+                            RelativeLuminance(BtnFace(palette));
+  return lightCaption ? Shade(BtnFace(palette), percent) : Lighten(BtnFace(palette), percent);
 }
 
 QColor XPColors::ButtonBase(const QPalette& palette, bool active) {

@@ -20,7 +20,8 @@ struct XPColors {
   // focused or hovered.
   static QColor EditFrame(const QPalette& palette, bool active);
   // Button face: lighten(clBtnFace, 16), lighten(clBtnFace, 40) when hovered
-  // or pressed.
+  // or pressed. Under a caption lighter than the face (a dark theme) the face
+  // is shaded by as much instead, so the caption keeps its contrast.
   static QColor ButtonFace(const QPalette& palette, bool lit);
   // Button base colour B: clBtnShadow, lighten(clHighlight, 60) when hovered
   // or focused. Outline lighten(B, 30), edge darken(B, 50).

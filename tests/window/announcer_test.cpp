@@ -1,0 +1,132 @@
+// What a conversion tells a screen reader: the focused control's description
+// and the notification object's name, for every conversion and only for
+// conversions; the focus and the texts stay. (The AT-SPI events themselves
+// are checked end to end by tests/e2e/accessibility_test.py.)
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QtTest>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "window/announcer.h"
+#include "window/controls.h"
+#include "window/exception_handler.h"
+#include "window/unit_wd.h"
+
+namespace {
+
+class Errors final : public TExceptionHandler {
+ public:
+  void HandleException(QObject*, const std::exception& error) noexcept override {
+    const auto* ours = dynamic_cast<const kalvit::Exception*>(&error);
+    messages.push_back(ours ? ours->Message() : error.what());
+  }
+  std::vector<std::string> messages;
+};
+
+bool ShowActive(QWidget* form) {
+  form->show();
+  form->activateWindow();
+  return QTest::qWaitForWindowActive(form);
+}
+
+}  // namespace
+
+class AnnouncerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void NoticeIsANotificationThatTakesNoFocus() {
+    TForm1 form;
+    QWidget* notice = form.Announcer()->Notice();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(notice->size(), QSize(0, 0));
+  }
+
+  // Each row: the direction, the source text, what is announced.
+  void ConversionIsAnnouncedOnTheFocusedControl_data() {
+    QTest::addColumn<bool>("toFahrenheit");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("37 C") << true << "37" << "华氏 98.6";
+    QTest::newRow("98.6 F") << false << "98.6" << "摄氏 37";
+    QTest::newRow("a lone full stop") << true << "." << "华氏 32";
+  }
+  void ConversionIsAnnouncedOnTheFocusedControl() {
+    QFETCH(bool, toFahrenheit);
+    QFETCH(QString, source);
+    QFETCH(QString, announced);
+    TForm1 form;
+    QVERIFY(ShowActive(&form));
+    (toFahrenheit ? form.RadioButton1 : form.RadioButton2)->setChecked(true);
+    (toFahrenheit ? form.Edit1 : form.Edit2)->setText(source);
+    form.BitBtn1->setFocus(Qt::TabFocusReason);
+    QSignalSpy told(form.Announcer(), &TAnnouncer::Announced);
+
+    for (int press = 1; press <= 2; ++press) {  // the same result twice: told twice
+      form.BitBtn1->click();
+      QCOMPARE(told.size(), press);
+      QCOMPARE(told.back().at(0).toString(), announced);
+      QCOMPARE(form.BitBtn1->accessibleDescription(), announced);
+      QCOMPARE(form.Announcer()->Described(), form.BitBtn1);
+      QCOMPARE(form.Announcer()->Notice()->accessibleName(), announced);
+      QVERIFY(form.BitBtn1->hasFocus());
+      QCOMPARE((toFahrenheit ? form.Edit1 : form.Edit2)->text(), source);
+    }
+
+    // The focus moving on gives the button its own description back.
+    form.Edit1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(form.BitBtn1->accessibleDescription(), QString("点击这里进行换算"));
+    QCOMPARE(form.Announcer()->Described(), nullptr);
+  }
+
+  // Nothing converted, nothing told: an empty source box, a rejected text.
+  void NothingIsAnnouncedWithoutAResult_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("1-2") << "1-2" << 1;
+    QTest::newRow("overflow") << "1e400" << 1;
+  }
+  void NothingIsAnnouncedWithoutAResult() {
+    QFETCH(QString, source);
+    QFETCH(int, errors);
+    Errors application;
+    TForm1 form(&application);
+    QVERIFY(ShowActive(&form));
+    form.Edit1->setText(source);
+    form.Edit2->setText(QStringLiteral("451"));
+    form.BitBtn1->setFocus(Qt::TabFocusReason);
+    QSignalSpy told(form.Announcer(), &TAnnouncer::Announced);
+    form.BitBtn1->click();
+    QCOMPARE(static_cast<int>(application.messages.size()), errors);
+    QCOMPARE(told.size(), 0);
+    QCOMPARE(form.Announcer()->Notice()->accessibleName(), QString());
+    QCOMPARE(form.BitBtn1->accessibleDescription(), QString("点击这里进行换算"));
+    QCOMPARE(form.Edit2->text(), QString("451"));
+  }
+
+  // The focus elsewhere (a test pressing the button from the Celsius box):
+  // that control carries the result until the focus leaves it.
+  void AnnouncementFollowsTheFocus() {
+    TForm1 form;
+    QVERIFY(ShowActive(&form));
+    form.Edit1->setText(QStringLiteral("100"));
+    form.Edit1->setFocus(Qt::TabFocusReason);
+    form.BitBtn1Click(form.BitBtn1);
+    QCOMPARE(form.Edit1->accessibleDescription(), QString("华氏 212"));
+    QCOMPARE(form.Announcer()->Described(), form.Edit1);
+    form.BitBtn1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(form.Edit1->accessibleDescription(), QString("输入/显示换算的数值"));
+    form.BitBtn1Click(form.BitBtn1);
+    QCOMPARE(form.BitBtn1->accessibleDescription(), QString("华氏 212"));
+    QCOMPARE(form.Edit1->accessibleDescription(), QString("输入/显示换算的数值"));
+  }
+};
+
+QTEST_MAIN(AnnouncerTest)
+#include "announcer_test.moc"
