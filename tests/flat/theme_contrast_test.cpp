@@ -183,9 +183,7 @@ class ThemeContrastTest : public QObject {
 
   void TextsAreReadable_data() { ThemeRows(); }
   void TextsAreReadable() {
-    QFETCH(int, theme);
-    const Theme& current = themes_[static_cast<size_t>(theme)];
-    if (!current.isDefault) QApplication::setPalette(current.palette);
+    const Theme& current = UseTheme();
     TForm1 form;
     QVERIFY(ShowActive(&form));
     form.Edit1->setText(QStringLiteral("-17.7777777777778"));
@@ -247,9 +245,7 @@ class ThemeContrastTest : public QObject {
   // The dot of the checked button, and the circle of both, stand out.
   void CheckedRadioButtonIsToldFromUnchecked_data() { ThemeRows(); }
   void CheckedRadioButtonIsToldFromUnchecked() {
-    QFETCH(int, theme);
-    const Theme& current = themes_[static_cast<size_t>(theme)];
-    if (!current.isDefault) QApplication::setPalette(current.palette);
+    const Theme& current = UseTheme();
     TForm1 form;
     QVERIFY(ShowActive(&form));
     const QImage image = Grab(&form);
@@ -270,9 +266,7 @@ class ThemeContrastTest : public QObject {
   // Each control looks different with the keyboard focus.
   void FocusedControlIsMarked_data() { ThemeRows(); }
   void FocusedControlIsMarked() {
-    QFETCH(int, theme);
-    const Theme& current = themes_[static_cast<size_t>(theme)];
-    if (!current.isDefault) QApplication::setPalette(current.palette);
+    const Theme& current = UseTheme();
     TForm1 form;
     QVERIFY(ShowActive(&form));
     form.Edit2->setText(QStringLiteral("98.6"));
@@ -293,6 +287,14 @@ class ThemeContrastTest : public QObject {
   void ThemeRows() {
     QTest::addColumn<int>("theme");
     for (size_t i = 0; i < themes_.size(); ++i) QTest::newRow(themes_[i].name) << static_cast<int>(i);
+  }
+
+  // The row's theme, made the application's palette.
+  const Theme& UseTheme() {
+    QFETCH(int, theme);
+    const Theme& current = themes_[static_cast<size_t>(theme)];
+    if (!current.isDefault) QApplication::setPalette(current.palette);
+    return current;
   }
 
   static bool ShowActive(QWidget* form) {

@@ -22,9 +22,10 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
+bool IsLighter(const QColor& a, const QColor& b) { return qGray(a.rgb()) > qGray(b.rgb()); }
+
 bool IsDarkPalette(const QPalette& palette) {
-  return RelativeLuminance(palette.color(QPalette::WindowText)) >
-         RelativeLuminance(palette.color(QPalette::Window));
+  return IsLighter(palette.color(QPalette::WindowText), palette.color(QPalette::Window));
 }
 
 QColor ReadableOn(const QColor& preferred, const QColor& background) {

@@ -17,6 +17,10 @@ double RelativeLuminance(const QColor& color);
 // black on white. Symmetric.
 double ContrastRatio(const QColor& a, const QColor& b);
 
+// Whether `a` looks lighter than `b`, by Qt's integer grey (qGray): cheap
+// enough for every paint, no floating-point powers.
+bool IsLighter(const QColor& a, const QColor& b);
+
 // A dark palette writes light text on a dark window (a dark theme, white on
 // black); the default and black-on-white palettes do not.
 bool IsDarkPalette(const QPalette& palette);

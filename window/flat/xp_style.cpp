@@ -18,8 +18,7 @@ QColor XPColors::ButtonFace(const QPalette& palette, bool lit) {
   const int percent = lit ? 40 : 16;
   // Lightening the dark face of a dark theme would wash its light caption
   // out; there the face moves as far towards black instead.
-  const bool lightCaption = RelativeLuminance(palette.color(QPalette::ButtonText)) >
-                            RelativeLuminance(BtnFace(palette));
+  const bool lightCaption = IsLighter(palette.color(QPalette::ButtonText), BtnFace(palette));
   return lightCaption ? Shade(BtnFace(palette), percent) : Lighten(BtnFace(palette), percent);
 }
 
