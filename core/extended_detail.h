@@ -26,30 +26,35 @@ constexpr bool IsPlainNormal(Extended a) {
   return exp - 1u < kExponentMask - 1u && (a.significand & kIntegerBit) != 0;
 }
 
-// A significand split for rounding off its low bits: the bits kept, the
-// highest bit dropped (`roundBit`) and whether any dropped bit below it is
-// set (`sticky`).
+// A significand split for rounding off its low bits: the bits kept, and
+// the bits dropped moved to the top of the word, so that the highest of
+// them is the round bit and the rest decide the sticky bit.
 template <class Word>
 struct Split {
+  static constexpr int kWidth = static_cast<int>(sizeof(Word)) * 8;
+
   Word keep;
-  bool roundBit;
-  bool sticky;
+  Word dropped;
+
+  // The highest dropped bit.
+  constexpr bool RoundBit() const { return (dropped >> (kWidth - 1)) != 0; }
+  // Any dropped bit below the round bit.
+  constexpr bool Sticky() const { return (dropped << 1) != 0; }
+  // Anything dropped at all.
+  constexpr bool Inexact() const { return dropped != 0; }
 };
 
 // Splits m for rounding off its low `drop` bits (drop >= 1). All of m may
 // be dropped: then nothing is kept, and the round bit is m's top bit only
 // when drop is exactly m's width. Every rounding of the model splits here.
-//   m = 0b1011'1000, drop 4 -> keep 0b1011, round 1, sticky 0 (a tie)
-//   m = 0b1011'1001, drop 4 -> keep 0b1011, round 1, sticky 1
+//   m = 0b1011'1000, drop 4 -> keep 0b1011, round bit 1, sticky 0 (a tie)
+//   m = 0b1011'1001, drop 4 -> keep 0b1011, round bit 1, sticky 1
 template <class Word>
 constexpr Split<Word> SplitForRounding(Word m, int drop) {
-  constexpr int kWidth = static_cast<int>(sizeof(Word)) * 8;
-  if (drop < kWidth) [[likely]] {
-    const Word roundPlace = Word{1} << (drop - 1);
-    return {m >> drop, (m & roundPlace) != 0, (m & (roundPlace - 1)) != 0};
-  }
-  if (drop == kWidth) return {Word{0}, (m >> (kWidth - 1)) != 0, (m << 1) != 0};
-  return {Word{0}, false, m != 0};
+  constexpr int kWidth = Split<Word>::kWidth;
+  if (drop < kWidth) [[likely]] return {m >> drop, m << (kWidth - drop)};
+  if (drop == kWidth) return {Word{0}, m};
+  return {Word{0}, Word{m != 0 ? 1u : 0u}};  // below the round bit: sticky only
 }
 
 // The one rounding decision: whether the kept bits go up by one unit, from
@@ -79,12 +84,12 @@ inline bool RoundNormal(bool negative, int exp, U128 m, Extended& result, std::u
   if (exp < 1 || exp >= kExponentMask - 1) return false;
   const Split<U128> split = SplitForRounding(m, 64);
   auto keep = static_cast<std::uint64_t>(split.keep);
-  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
   if (keep == 0) {  // 0xFFFF...F rounded up: the next binade
     keep = kIntegerBit;
     ++exp;
   }
-  flags = split.roundBit || split.sticky ? kFlagInexact : 0;
+  flags = split.Inexact() ? kFlagInexact : 0;
   result = Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | exp), keep);
   return true;
 }
@@ -180,7 +185,7 @@ inline ExactBits ExactQuotient(Extended a, Extended b) {
 namespace kalvit {
 
 template <auto Exact, Extended (Fpu::*General)(Extended, Extended)>
-inline Extended Fpu::Arithmetic(Extended a, Extended b) {
+KALVIT_ALWAYS_INLINE Extended Fpu::Arithmetic(Extended a, Extended b) {
   if (control::IsNearestFull(controlWord_) && detail::IsPlainNormal(a) && detail::IsPlainNormal(b)) [[likely]] {
     const detail::ExactBits exact = Exact(a, b);
     Extended result;
@@ -224,10 +229,11 @@ inline double Fpu::ToDouble(Extended a) {
       (a.significand & detail::kIntegerBit) != 0) [[likely]] {
     const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 11);
     std::uint64_t keep = split.keep;  // 53 bits, integer bit included
-    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky()))
+      ++keep;
     const auto biased = static_cast<std::uint64_t>(exp - kMinExp);
     const std::uint64_t bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
-    Signal(split.roundBit || split.sticky ? kFlagInexact : 0);
+    Signal(split.Inexact() ? kFlagInexact : 0);
     return std::bit_cast<double>(bits);
   }
   return ToDoubleGeneral(a);
