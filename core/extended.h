@@ -132,9 +132,9 @@ class Fpu {
   [[noreturn]] void ThrowUnmasked(unsigned unmasked);
 
   // The shape of Add, Sub, Mul and Div: the common case (two normal
-  // operands, 64 bits, to nearest, a normal result) inline from the exact
-  // result `Exact` gives, every other case by `General`.
-  template <auto Exact, Extended (Fpu::*General)(Extended, Extended)>
+  // operands, 64 bits, to nearest, a normal result) inline by `Normal`,
+  // every other case by `General`.
+  template <auto Normal, Extended (Fpu::*General)(Extended, Extended)>
   Extended Arithmetic(Extended a, Extended b);
 
   // Every case of the operations, out of line.
