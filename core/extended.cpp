@@ -322,7 +322,6 @@ KALVIT_NOINLINE Outcome MulSpecial(Extended a, Extended b, std::uint16_t control
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-
 // Division with a zero, infinity, NaN, denormal or unsupported operand.
 KALVIT_NOINLINE Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
@@ -358,9 +357,7 @@ Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
 }
 
 // A normal operand as RoundToIntegral takes it, without classifying.
-Operand NormalOperand(Extended a) {
-  return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand};
-}
+Operand NormalOperand(Extended a) { return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand}; }
 
 }  // namespace
 

@@ -28,9 +28,7 @@ struct Extended {
   std::uint64_t significand = 0;
   std::uint16_t signExponent = 0;
 
-  static constexpr Extended FromBits(std::uint16_t signExp, std::uint64_t sig) {
-    return Extended{sig, signExp};
-  }
+  static constexpr Extended FromBits(std::uint16_t signExp, std::uint64_t sig) { return Extended{sig, signExp}; }
   constexpr bool IsNegative() const { return (signExponent & kSignBit) != 0; }
   constexpr int BiasedExponent() const { return signExponent & kExponentMask; }
 

@@ -52,7 +52,8 @@ struct Split {
 template <class Word>
 constexpr Split<Word> SplitForRounding(Word m, int drop) {
   constexpr int kWidth = Split<Word>::kWidth;
-  if (drop < kWidth) [[likely]] return {m >> drop, m << (kWidth - drop)};
+  if (drop < kWidth) [[likely]]
+    return {m >> drop, m << (kWidth - drop)};
   if (drop == kWidth) return {Word{0}, m};
   return {Word{0}, Word{m != 0 ? 1u : 0u}};  // below the round bit: sticky only
 }
@@ -196,7 +197,9 @@ KALVIT_ALWAYS_INLINE Extended Fpu::Arithmetic(Extended a, Extended b) {
 }
 
 inline Extended Fpu::Add(Extended a, Extended b) { return Arithmetic<detail::SumNormal, &Fpu::AddGeneral>(a, b); }
-inline Extended Fpu::Sub(Extended a, Extended b) { return Arithmetic<detail::DifferenceNormal, &Fpu::SubGeneral>(a, b); }
+inline Extended Fpu::Sub(Extended a, Extended b) {
+  return Arithmetic<detail::DifferenceNormal, &Fpu::SubGeneral>(a, b);
+}
 inline Extended Fpu::Mul(Extended a, Extended b) { return Arithmetic<detail::ProductNormal, &Fpu::MulGeneral>(a, b); }
 inline Extended Fpu::Div(Extended a, Extended b) { return Arithmetic<detail::QuotientNormal, &Fpu::DivGeneral>(a, b); }
 
@@ -224,8 +227,7 @@ inline double Fpu::ToDouble(Extended a) {
       (a.significand & detail::kIntegerBit) != 0) [[likely]] {
     const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 11);
     std::uint64_t keep = split.keep;  // 53 bits, integer bit included
-    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky()))
-      ++keep;
+    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
     const auto biased = static_cast<std::uint64_t>(exp - kMinExp);
     const std::uint64_t bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
     Signal(split.Inexact() ? kFlagInexact : 0);
