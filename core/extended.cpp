@@ -76,7 +76,7 @@ struct Rounded {
 bool CarriesOut(U128 m, int precision, unsigned rounding, bool negative) {
   const detail::Split<U128> split = SplitForRounding(m, 128 - precision);
   if (split.keep != (U128{1} << precision) - 1) return false;
-  return RoundsUp(rounding, negative, true, split.roundBit, split.sticky);
+  return RoundsUp(rounding, negative, true, split.RoundBit(), split.Sticky());
 }
 
 // The rounding of every case but the common one (see RoundSignificand).
@@ -92,8 +92,8 @@ KALVIT_NOINLINE Rounded RoundGeneral(bool negative, int exp, U128 m, Format form
 
   const detail::Split<U128> split = SplitForRounding(m, drop);
   U128 keep = split.keep;
-  const bool inexact = split.roundBit || split.sticky;
-  if (RoundsUp(rounding, negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+  const bool inexact = split.Inexact();
+  if (RoundsUp(rounding, negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
 
   U128 sig = keep << (drop - 64 - denormalShift);
   int resultExp = denormalShift > 0 ? format.minExp : exp;
@@ -256,8 +256,8 @@ inline IntegralPart RoundToIntegral(const Operand& a, unsigned rounding) {
   const int fractionBits = 63 - unbiased;  // >= 1
   const detail::Split<std::uint64_t> split = SplitForRounding(a.sig, fractionBits);
   std::uint64_t keep = split.keep;
-  const bool inexact = split.roundBit || split.sticky;
-  if (RoundsUp(rounding, a.negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+  const bool inexact = split.Inexact();
+  if (RoundsUp(rounding, a.negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
   return {keep, true, inexact};
 }
 
@@ -322,7 +322,6 @@ KALVIT_NOINLINE Outcome MulSpecial(Extended a, Extended b, std::uint16_t control
   return {PackExtended(negative, r), static_cast<std::uint8_t>(denormal | r.flags)};
 }
 
-
 // Division with a zero, infinity, NaN, denormal or unsupported operand.
 KALVIT_NOINLINE Outcome DivSpecial(Extended a, Extended b, std::uint16_t controlWord) {
   const bool negative = a.IsNegative() != b.IsNegative();
@@ -358,9 +357,7 @@ Outcome MulOrDiv(Extended a, Extended b, std::uint16_t controlWord) {
 }
 
 // A normal operand as RoundToIntegral takes it, without classifying.
-Operand NormalOperand(Extended a) {
-  return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand};
-}
+Operand NormalOperand(Extended a) { return {Kind::kFinite, a.IsNegative(), false, a.BiasedExponent(), a.significand}; }
 
 }  // namespace
 

@@ -28,9 +28,7 @@ struct Extended {
   std::uint64_t significand = 0;
   std::uint16_t signExponent = 0;
 
-  static constexpr Extended FromBits(std::uint16_t signExp, std::uint64_t sig) {
-    return Extended{sig, signExp};
-  }
+  static constexpr Extended FromBits(std::uint16_t signExp, std::uint64_t sig) { return Extended{sig, signExp}; }
   constexpr bool IsNegative() const { return (signExponent & kSignBit) != 0; }
   constexpr int BiasedExponent() const { return signExponent & kExponentMask; }
 
@@ -132,9 +130,9 @@ class Fpu {
   [[noreturn]] void ThrowUnmasked(unsigned unmasked);
 
   // The shape of Add, Sub, Mul and Div: the common case (two normal
-  // operands, 64 bits, to nearest, a normal result) inline from the exact
-  // result `Exact` gives, every other case by `General`.
-  template <auto Exact, Extended (Fpu::*General)(Extended, Extended)>
+  // operands, 64 bits, to nearest, a normal result) inline by `Normal`,
+  // every other case by `General`.
+  template <auto Normal, Extended (Fpu::*General)(Extended, Extended)>
   Extended Arithmetic(Extended a, Extended b);
 
   // Every case of the operations, out of line.

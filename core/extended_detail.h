@@ -26,30 +26,36 @@ constexpr bool IsPlainNormal(Extended a) {
   return exp - 1u < kExponentMask - 1u && (a.significand & kIntegerBit) != 0;
 }
 
-// A significand split for rounding off its low bits: the bits kept, the
-// highest bit dropped (`roundBit`) and whether any dropped bit below it is
-// set (`sticky`).
+// A significand split for rounding off its low bits: the bits kept, and
+// the bits dropped moved to the top of the word, so that the highest of
+// them is the round bit and the rest decide the sticky bit.
 template <class Word>
 struct Split {
+  static constexpr int kWidth = static_cast<int>(sizeof(Word)) * 8;
+
   Word keep;
-  bool roundBit;
-  bool sticky;
+  Word dropped;
+
+  // The highest dropped bit.
+  constexpr bool RoundBit() const { return (dropped >> (kWidth - 1)) != 0; }
+  // Any dropped bit below the round bit.
+  constexpr bool Sticky() const { return (dropped << 1) != 0; }
+  // Anything dropped at all.
+  constexpr bool Inexact() const { return dropped != 0; }
 };
 
 // Splits m for rounding off its low `drop` bits (drop >= 1). All of m may
 // be dropped: then nothing is kept, and the round bit is m's top bit only
 // when drop is exactly m's width. Every rounding of the model splits here.
-//   m = 0b1011'1000, drop 4 -> keep 0b1011, round 1, sticky 0 (a tie)
-//   m = 0b1011'1001, drop 4 -> keep 0b1011, round 1, sticky 1
+//   m = 0b1011'1000, drop 4 -> keep 0b1011, round bit 1, sticky 0 (a tie)
+//   m = 0b1011'1001, drop 4 -> keep 0b1011, round bit 1, sticky 1
 template <class Word>
 constexpr Split<Word> SplitForRounding(Word m, int drop) {
-  constexpr int kWidth = static_cast<int>(sizeof(Word)) * 8;
-  if (drop < kWidth) [[likely]] {
-    const Word roundPlace = Word{1} << (drop - 1);
-    return {m >> drop, (m & roundPlace) != 0, (m & (roundPlace - 1)) != 0};
-  }
-  if (drop == kWidth) return {Word{0}, (m >> (kWidth - 1)) != 0, (m << 1) != 0};
-  return {Word{0}, false, m != 0};
+  constexpr int kWidth = Split<Word>::kWidth;
+  if (drop < kWidth) [[likely]]
+    return {m >> drop, m << (kWidth - drop)};
+  if (drop == kWidth) return {Word{0}, m};
+  return {Word{0}, Word{m != 0 ? 1u : 0u}};  // below the round bit: sticky only
 }
 
 // The one rounding decision: whether the kept bits go up by one unit, from
@@ -77,26 +83,18 @@ constexpr bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBi
 // by the general rounding for its common case alike.
 inline bool RoundNormal(bool negative, int exp, U128 m, Extended& result, std::uint8_t& flags) {
   if (exp < 1 || exp >= kExponentMask - 1) return false;
-  const Split<U128> split = SplitForRounding(m, 64);
-  auto keep = static_cast<std::uint64_t>(split.keep);
-  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+  // The 64 kept bits are m's high word; all of its low word is dropped.
+  std::uint64_t keep = platform::High(m);
+  const Split<std::uint64_t> split = SplitForRounding(platform::Low(m), 64);
+  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
   if (keep == 0) {  // 0xFFFF...F rounded up: the next binade
     keep = kIntegerBit;
     ++exp;
   }
-  flags = split.roundBit || split.sticky ? kFlagInexact : 0;
+  flags = split.Inexact() ? kFlagInexact : 0;
   result = Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | exp), keep);
   return true;
 }
-
-// The exact result of an operation on two normal operands, ready for
-// rounding: m x 2^(exp - kExtendedBias - 127) with bit 127 of m set, or
-// exp 0 (which RoundNormal leaves to the general path) for a zero sum.
-struct ExactBits {
-  U128 m;
-  int exp;
-  bool negative;
-};
 
 // The exact product of two significands with bit 63 set, normalised to bit
 // 127 (lossless: the product has 127 or 128 bits); `carry` is 1 when it had
@@ -155,37 +153,42 @@ inline SumBits AlignedSum(int ea, std::uint64_t sa, bool aNegative, int eb, std:
   return {aNegative == bNegative ? wideA + wideB : wideA - wideB, ea, aNegative};
 }
 
-// The exact results of the four operations on two normal operands.
-inline ExactBits ExactSum(Extended a, Extended b) {
+// The four operations on two normal operands, rounded to 64 bits, to
+// nearest, when the result is normal; false when the result is zero or not
+// normal and the general path must decide.
+inline bool SumNormal(Extended a, Extended b, Extended& result, std::uint8_t& flags) {
   const SumBits s =
       AlignedSum(a.BiasedExponent(), a.significand, a.IsNegative(), b.BiasedExponent(), b.significand, b.IsNegative());
-  if (s.sum == 0) return {0, 0, s.negative};
+  if (s.sum == 0) return false;
   const int shift = platform::CountLeadingZeros(s.sum);
-  return {s.sum << shift, s.exp + 1 - shift, s.negative};
+  return RoundNormal(s.negative, s.exp + 1 - shift, s.sum << shift, result, flags);
 }
-inline ExactBits ExactDifference(Extended a, Extended b) { return ExactSum(a, Negate(b)); }
-inline ExactBits ExactProduct(Extended a, Extended b) {
+inline bool DifferenceNormal(Extended a, Extended b, Extended& result, std::uint8_t& flags) {
+  return SumNormal(a, Negate(b), result, flags);
+}
+inline bool ProductNormal(Extended a, Extended b, Extended& result, std::uint8_t& flags) {
   int carry = 0;
   const U128 m = ProductBits(a.significand, b.significand, carry);
-  return {m, ProductExponent(a.BiasedExponent(), b.BiasedExponent(), carry), a.IsNegative() != b.IsNegative()};
+  const int exp = ProductExponent(a.BiasedExponent(), b.BiasedExponent(), carry);
+  return RoundNormal(a.IsNegative() != b.IsNegative(), exp, m, result, flags);
 }
-inline ExactBits ExactQuotient(Extended a, Extended b) {
+inline bool QuotientNormal(Extended a, Extended b, Extended& result, std::uint8_t& flags) {
   int shift = 0;
   const U128 m = QuotientBits(a.significand, b.significand, shift);
-  return {m, QuotientExponent(a.BiasedExponent(), b.BiasedExponent(), shift), a.IsNegative() != b.IsNegative()};
+  const int exp = QuotientExponent(a.BiasedExponent(), b.BiasedExponent(), shift);
+  return RoundNormal(a.IsNegative() != b.IsNegative(), exp, m, result, flags);
 }
 
 }  // namespace kalvit::detail
 
 namespace kalvit {
 
-template <auto Exact, Extended (Fpu::*General)(Extended, Extended)>
-inline Extended Fpu::Arithmetic(Extended a, Extended b) {
+template <auto Normal, Extended (Fpu::*General)(Extended, Extended)>
+KALVIT_ALWAYS_INLINE Extended Fpu::Arithmetic(Extended a, Extended b) {
   if (control::IsNearestFull(controlWord_) && detail::IsPlainNormal(a) && detail::IsPlainNormal(b)) [[likely]] {
-    const detail::ExactBits exact = Exact(a, b);
     Extended result;
     std::uint8_t flags = 0;
-    if (detail::RoundNormal(exact.negative, exact.exp, exact.m, result, flags)) {
+    if (Normal(a, b, result, flags)) {
       Signal(flags);
       return result;
     }
@@ -193,12 +196,12 @@ inline Extended Fpu::Arithmetic(Extended a, Extended b) {
   return (this->*General)(a, b);
 }
 
-inline Extended Fpu::Add(Extended a, Extended b) { return Arithmetic<detail::ExactSum, &Fpu::AddGeneral>(a, b); }
+inline Extended Fpu::Add(Extended a, Extended b) { return Arithmetic<detail::SumNormal, &Fpu::AddGeneral>(a, b); }
 inline Extended Fpu::Sub(Extended a, Extended b) {
-  return Arithmetic<detail::ExactDifference, &Fpu::SubGeneral>(a, b);
+  return Arithmetic<detail::DifferenceNormal, &Fpu::SubGeneral>(a, b);
 }
-inline Extended Fpu::Mul(Extended a, Extended b) { return Arithmetic<detail::ExactProduct, &Fpu::MulGeneral>(a, b); }
-inline Extended Fpu::Div(Extended a, Extended b) { return Arithmetic<detail::ExactQuotient, &Fpu::DivGeneral>(a, b); }
+inline Extended Fpu::Mul(Extended a, Extended b) { return Arithmetic<detail::ProductNormal, &Fpu::MulGeneral>(a, b); }
+inline Extended Fpu::Div(Extended a, Extended b) { return Arithmetic<detail::QuotientNormal, &Fpu::DivGeneral>(a, b); }
 
 // A normal double widens by moving its fields: nothing to round or raise.
 inline Extended Fpu::FromDouble(double v) {
@@ -224,10 +227,10 @@ inline double Fpu::ToDouble(Extended a) {
       (a.significand & detail::kIntegerBit) != 0) [[likely]] {
     const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 11);
     std::uint64_t keep = split.keep;  // 53 bits, integer bit included
-    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.roundBit, split.sticky)) ++keep;
+    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
     const auto biased = static_cast<std::uint64_t>(exp - kMinExp);
     const std::uint64_t bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
-    Signal(split.roundBit || split.sticky ? kFlagInexact : 0);
+    Signal(split.Inexact() ? kFlagInexact : 0);
     return std::bit_cast<double>(bits);
   }
   return ToDoubleGeneral(a);

@@ -22,6 +22,15 @@
 #define KALVIT_NOINLINE
 #endif
 
+// Makes the compiler inline a function wherever it is called, for the shape
+// every inline operation shares: written once, it must cost no call of its
+// own. Only a hint where the compiler has no such attribute.
+#if defined(__GNUC__) || defined(__clang__)
+#define KALVIT_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KALVIT_ALWAYS_INLINE inline
+#endif
+
 namespace kalvit::platform {
 
 // Unsigned 128-bit integer as two 64-bit words, arithmetic modulo 2^128:

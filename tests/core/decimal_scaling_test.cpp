@@ -2,7 +2,6 @@
 // as a table of exact values, and its overflow.
 #include <gtest/gtest.h>
 
-
 #include "core/decimal_scaling.h"
 #include "core/errors.h"
 #include "core/pow10_table.h"
@@ -50,8 +49,7 @@ TEST(ScaleByPowerOfTen, Table) {
   for (const auto& row : rows) {
     Fpu fpu;
     fpu.SetControlWord(kReadingControlWord);
-    EXPECT_TRUE(SameBits(ScaleByPowerOfTen(fpu, row.a, row.n), row.expected))
-        << row.why << " (n = " << row.n << ")";
+    EXPECT_TRUE(SameBits(ScaleByPowerOfTen(fpu, row.a, row.n), row.expected)) << row.why << " (n = " << row.n << ")";
   }
 }
 

@@ -80,8 +80,7 @@ TEST(NumberFromText, AcceptedTextsGiveExactValues) {
 // Values near the top of the extended range are accepted (the narrowing to
 // a double rejects them later, not the reading).
 TEST(NumberFromText, LargestValuesAreAccepted) {
-  const std::string texts[] = {"1e4932", "1e0500", "1e500", Repeat('9', 4932),
-                               "1" + Repeat('0', 4932) + "e-4000"};
+  const std::string texts[] = {"1e4932", "1e0500", "1e500", Repeat('9', 4932), "1" + Repeat('0', 4932) + "e-4000"};
   for (const auto& text : texts) {
     Fpu fpu;
     Extended value{};
@@ -93,39 +92,42 @@ TEST(NumberFromText, LargestValuesAreAccepted) {
 
 std::vector<std::string> RejectedTexts() {
   return {
-      "",              // nothing at all
-      "-",             // lone minus
-      "+",             // lone plus
-      "1-2",           // sign inside
-      "1.2.3",         // second separator
-      "--5",           // two signs
-      "+-5",           // two signs
-      "- 5",           // blank after the sign
-      "1 2",           // blank between digits
-      "1,5",           // comma while the separator is "."
-      "abc",           // letters
-      " ",             // a single blank
-      "e5",            // exponent without digits before it
-      "E5",            // the same, upper case
-      "0x10",          // no hexadecimal
-      "..5",           // two separators
-      "5..",           // two separators
-      "5-",            // trailing sign
-      "\t5",           // tab is not a blank
-      "5\t",           // tab is not a blank
-      "\xC2\xA0" "5",  // no-break space is not a blank
+      "",       // nothing at all
+      "-",      // lone minus
+      "+",      // lone plus
+      "1-2",    // sign inside
+      "1.2.3",  // second separator
+      "--5",    // two signs
+      "+-5",    // two signs
+      "- 5",    // blank after the sign
+      "1 2",    // blank between digits
+      "1,5",    // comma while the separator is "."
+      "abc",    // letters
+      " ",      // a single blank
+      "e5",     // exponent without digits before it
+      "E5",     // the same, upper case
+      "0x10",   // no hexadecimal
+      "..5",    // two separators
+      "5..",    // two separators
+      "5-",     // trailing sign
+      "\t5",    // tab is not a blank
+      "5\t",    // tab is not a blank
+      "\xC2\xA0"
+      "5",                         // no-break space is not a blank
       "\xEF\xBC\x91\xEF\xBC\x92",  // full-width digits 1 and 2
-      "1e5000",        // exponent digits stop at 500, the last "0" is left
-      "1e-5000",       // the same with a minus
-      "1e4933",        // overflows the extended range
-      "1e4999",        // the largest exponent taken, overflows
-      "5 e3",          // blank before the exponent
-      "5e 3",          // blank inside the exponent
-      "1e5.",          // separator after the exponent
-      std::string("\0", 1),      // a NUL ends the text before any digit
-      std::string("-\0" "5", 3), // the digit after the NUL is not read
-      Repeat('9', 4933),         // the accumulator overflows
-      "0." + Repeat('9', 5000),  // the accumulator overflows in the fraction
+      "1e5000",                    // exponent digits stop at 500, the last "0" is left
+      "1e-5000",                   // the same with a minus
+      "1e4933",                    // overflows the extended range
+      "1e4999",                    // the largest exponent taken, overflows
+      "5 e3",                      // blank before the exponent
+      "5e 3",                      // blank inside the exponent
+      "1e5.",                      // separator after the exponent
+      std::string("\0", 1),        // a NUL ends the text before any digit
+      std::string("-\0"
+                  "5",
+                  3),                      // the digit after the NUL is not read
+      Repeat('9', 4933),                   // the accumulator overflows
+      "0." + Repeat('9', 5000),            // the accumulator overflows in the fraction
       "1" + Repeat('0', 4933) + "e-4000",  // sticky: the exponent cannot undo it
       Repeat('9', 4933) + "e-4999",        // sticky, with the largest negative exponent
       "." + Repeat('9', 4933) + "e4999",   // sticky in the fraction
@@ -237,8 +239,7 @@ TEST(NumberFromText, TenMegabyteDigitTextIsRejectedQuickly) {
   } catch (const EConvertError& error) {
     messageSize = error.Message().size();
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("10 MB digit text rejected in %.3f s\n", seconds);
   EXPECT_EQ(messageSize, digits.size() + 38);
   EXPECT_LT(seconds, 5.0);

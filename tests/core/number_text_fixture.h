@@ -33,9 +33,7 @@ inline Extended ExtendedFromDoubleBits(std::uint64_t bits) {
   return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), fraction << 11);
 }
 
-inline Extended ExtendedFromDouble(double v) {
-  return ExtendedFromDoubleBits(std::bit_cast<std::uint64_t>(v));
-}
+inline Extended ExtendedFromDouble(double v) { return ExtendedFromDoubleBits(std::bit_cast<std::uint64_t>(v)); }
 
 inline std::uint64_t BitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
 
@@ -55,9 +53,9 @@ inline constexpr Extended kAllOnes64 = Extended::FromBits(0x403E, 0xFFFFFFFFFFFF
 inline ::testing::AssertionResult SameBits(const Extended& actual, const Extended& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   char text[96];
-  std::snprintf(text, sizeof text, "got %04X:%016llX, expected %04X:%016llX",
-                actual.signExponent, static_cast<unsigned long long>(actual.significand),
-                expected.signExponent, static_cast<unsigned long long>(expected.significand));
+  std::snprintf(text, sizeof text, "got %04X:%016llX, expected %04X:%016llX", actual.signExponent,
+                static_cast<unsigned long long>(actual.significand), expected.signExponent,
+                static_cast<unsigned long long>(expected.significand));
   return ::testing::AssertionFailure() << text;
 }
 

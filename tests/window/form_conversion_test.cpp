@@ -13,22 +13,38 @@ class FormConversionTest : public FormTest {
     QTest::addColumn<bool>("toFahrenheit");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    QTest::newRow("37 C") << true << "37" << "98.6";
-    QTest::newRow("100 C") << true << "100" << "212";
-    QTest::newRow("-40 C") << true << "-40" << "-40";
-    QTest::newRow("0 C (start-up)") << true << "0" << "32";
-    QTest::newRow("-273.15 C") << true << "-273.15" << "-459.67";
-    QTest::newRow("98.6 F") << false << "98.6" << "37";
-    QTest::newRow("212 F") << false << "212" << "100";
-    QTest::newRow("32 F") << false << "32" << "0";
-    QTest::newRow("1 F") << false << "1" << "-17.2222222222222";
-    QTest::newRow("lone full stop reads as 0") << true << "." << "32";
-    QTest::newRow("5. reads as 5") << true << "5." << "41";
-    QTest::newRow("1e3") << true << "1e3" << "1832";
-    QTest::newRow("blank before and after 12") << true << " 12 " << "53.6";
-    QTest::newRow("90.4 F: 16th digit rounds up") << false << "90.4" << "32.4444444444445";
-    QTest::newRow("largest C that converts") << true << "9.98718408256842e307" << "1.79769313486232E308";
-    QTest::newRow("1e-400 as 0") << true << "1e-400" << "32";
+    QTest::newRow("37 C") << true << "37"
+                          << "98.6";
+    QTest::newRow("100 C") << true << "100"
+                           << "212";
+    QTest::newRow("-40 C") << true << "-40"
+                           << "-40";
+    QTest::newRow("0 C (start-up)") << true << "0"
+                                    << "32";
+    QTest::newRow("-273.15 C") << true << "-273.15"
+                               << "-459.67";
+    QTest::newRow("98.6 F") << false << "98.6"
+                            << "37";
+    QTest::newRow("212 F") << false << "212"
+                           << "100";
+    QTest::newRow("32 F") << false << "32"
+                          << "0";
+    QTest::newRow("1 F") << false << "1"
+                         << "-17.2222222222222";
+    QTest::newRow("lone full stop reads as 0") << true << "."
+                                               << "32";
+    QTest::newRow("5. reads as 5") << true << "5."
+                                   << "41";
+    QTest::newRow("1e3") << true << "1e3"
+                         << "1832";
+    QTest::newRow("blank before and after 12") << true << " 12 "
+                                               << "53.6";
+    QTest::newRow("90.4 F: 16th digit rounds up") << false << "90.4"
+                                                  << "32.4444444444445";
+    QTest::newRow("largest C that converts") << true << "9.98718408256842e307"
+                                             << "1.79769313486232E308";
+    QTest::newRow("1e-400 as 0") << true << "1e-400"
+                                 << "32";
   }
 
   void Convert() {
@@ -57,10 +73,12 @@ class FormConversionTest : public FormTest {
     QTest::newRow("--5") << false << "--5" << bad.arg("--5");
     QTest::newRow("1e5000: exponent over 4999") << true << "1e5000" << bad.arg("1e5000");
     QTest::newRow("Chinese text pasted") << true << "三十七" << bad.arg("三十七");
-    QTest::newRow("1e309 overflows the double") << true << "1e309" << "Floating point overflow";
+    QTest::newRow("1e309 overflows the double") << true << "1e309"
+                                                << "Floating point overflow";
     QTest::newRow("next double above the last C that converts") << true << "9.987184082568422e307"
-                                                                 << "Floating point overflow";
-    QTest::newRow("1e0500 F") << false << "1e0500" << "Floating point overflow";
+                                                                << "Floating point overflow";
+    QTest::newRow("1e0500 F") << false << "1e0500"
+                              << "Floating point overflow";
   }
 
   void Rejected() {

@@ -44,14 +44,30 @@ class FormGeometryTest : public FormTest {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("accessibleName");
-    QTest::newRow("Edit1") << "Edit1" << "输入/显示换算的数值" << "摄氏";
-    QTest::newRow("Edit2") << "Edit2" << "输入/显示换算的数值" << "华氏";
-    QTest::newRow("FlatGroupBox1") << "FlatGroupBox1" << "选择换算的方式" << "转换方式";
-    QTest::newRow("RadioButton1") << "RadioButton1" << "将摄氏度换算成华氏度" << "";
-    QTest::newRow("RadioButton2") << "RadioButton2" << "将华氏度换算成摄氏度" << "";
-    QTest::newRow("BitBtn1") << "BitBtn1" << "点击这里进行换算" << "换算";
-    QTest::newRow("Label1 has none") << "Label1" << "" << "";
-    QTest::newRow("Label2 has none") << "Label2" << "" << "";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "输入/显示换算的数值"
+                           << "摄氏";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "输入/显示换算的数值"
+                           << "华氏";
+    QTest::newRow("FlatGroupBox1") << "FlatGroupBox1"
+                                   << "选择换算的方式"
+                                   << "转换方式";
+    QTest::newRow("RadioButton1") << "RadioButton1"
+                                  << "将摄氏度换算成华氏度"
+                                  << "";
+    QTest::newRow("RadioButton2") << "RadioButton2"
+                                  << "将华氏度换算成摄氏度"
+                                  << "";
+    QTest::newRow("BitBtn1") << "BitBtn1"
+                             << "点击这里进行换算"
+                             << "换算";
+    QTest::newRow("Label1 has none") << "Label1"
+                                     << ""
+                                     << "";
+    QTest::newRow("Label2 has none") << "Label2"
+                                     << ""
+                                     << "";
   }
 
   void HintsAndAccessibleTexts() {

@@ -20,27 +20,48 @@ class FormKeysTest : public FormTest {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");  // the box held "12", caret at the end
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    QTest::newRow("digit 0") << int(Qt::Key_0) << none << "0" << "120";
-    QTest::newRow("digit 9") << int(Qt::Key_9) << none << "9" << "129";
-    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-" << "12-";
-    QTest::newRow("full stop") << int(Qt::Key_Period) << none << "." << "12.";
-    QTest::newRow("backspace (8)") << int(Qt::Key_Backspace) << none << "\b" << "1";
-    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << "12";
-    QTest::newRow("capital E") << int(Qt::Key_E) << shift << "E" << "12";
-    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << "12";
-    QTest::newRow("comma") << int(Qt::Key_Comma) << none << "," << "12";
-    QTest::newRow("plus") << int(Qt::Key_Plus) << shift << "+" << "12";
-    QTest::newRow("slash, just below 0") << int(Qt::Key_Slash) << none << "/" << "12";
-    QTest::newRow("colon, just above 9") << int(Qt::Key_Colon) << shift << ":" << "12";
-    QTest::newRow("Ctrl+A (U+0001)") << int(Qt::Key_A) << ctrl << "\x01" << "12";
-    QTest::newRow("Ctrl+V (U+0016)") << int(Qt::Key_V) << ctrl << "\x16" << "12";
-    QTest::newRow("Ctrl+X (U+0018)") << int(Qt::Key_X) << ctrl << "\x18" << "12";
-    QTest::newRow("Ctrl+Z (U+001A)") << int(Qt::Key_Z) << ctrl << "\x1a" << "12";
-    QTest::newRow("Enter (U+000D)") << int(Qt::Key_Return) << none << "\r" << "12";
-    QTest::newRow("Escape (U+001B)") << int(Qt::Key_Escape) << none << "\x1b" << "12";
-    QTest::newRow("Ctrl+Backspace (U+007F on Windows)") << int(Qt::Key_Backspace) << ctrl << "\b" << "12";
-    QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << "é" << "12";
-    QTest::newRow("full-width 5") << int(Qt::Key_unknown) << none << "５" << "12";
+    QTest::newRow("digit 0") << int(Qt::Key_0) << none << "0"
+                             << "120";
+    QTest::newRow("digit 9") << int(Qt::Key_9) << none << "9"
+                             << "129";
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-"
+                           << "12-";
+    QTest::newRow("full stop") << int(Qt::Key_Period) << none << "."
+                               << "12.";
+    QTest::newRow("backspace (8)") << int(Qt::Key_Backspace) << none << "\b"
+                                   << "1";
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a"
+                            << "12";
+    QTest::newRow("capital E") << int(Qt::Key_E) << shift << "E"
+                               << "12";
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " "
+                           << "12";
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << ","
+                           << "12";
+    QTest::newRow("plus") << int(Qt::Key_Plus) << shift << "+"
+                          << "12";
+    QTest::newRow("slash, just below 0") << int(Qt::Key_Slash) << none << "/"
+                                         << "12";
+    QTest::newRow("colon, just above 9") << int(Qt::Key_Colon) << shift << ":"
+                                         << "12";
+    QTest::newRow("Ctrl+A (U+0001)") << int(Qt::Key_A) << ctrl << "\x01"
+                                     << "12";
+    QTest::newRow("Ctrl+V (U+0016)") << int(Qt::Key_V) << ctrl << "\x16"
+                                     << "12";
+    QTest::newRow("Ctrl+X (U+0018)") << int(Qt::Key_X) << ctrl << "\x18"
+                                     << "12";
+    QTest::newRow("Ctrl+Z (U+001A)") << int(Qt::Key_Z) << ctrl << "\x1a"
+                                     << "12";
+    QTest::newRow("Enter (U+000D)") << int(Qt::Key_Return) << none << "\r"
+                                    << "12";
+    QTest::newRow("Escape (U+001B)") << int(Qt::Key_Escape) << none << "\x1b"
+                                     << "12";
+    QTest::newRow("Ctrl+Backspace (U+007F on Windows)") << int(Qt::Key_Backspace) << ctrl << "\b"
+                                                        << "12";
+    QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << "é"
+                             << "12";
+    QTest::newRow("full-width 5") << int(Qt::Key_unknown) << none << "５"
+                                  << "12";
   }
 
   void KeyFilter() {
@@ -242,17 +263,28 @@ class FormKeysTest : public FormTest {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lands");
     const int alt = Qt::AltModifier, none = Qt::NoModifier;
-    QTest::newRow("Alt+C from Edit2") << "Edit2" << int(Qt::Key_C) << alt << "c" << "Edit1";
-    QTest::newRow("Alt+C from the button: no conversion") << "BitBtn1" << int(Qt::Key_C) << alt << "c" << "Edit1";
-    QTest::newRow("Alt+F from Edit1") << "Edit1" << int(Qt::Key_F) << alt << "f" << "Edit2";
-    QTest::newRow("Alt+F from the button, not the group box") << "BitBtn1" << int(Qt::Key_F) << alt << "f" << "Edit2";
-    QTest::newRow("Alt+Shift+F") << "RadioButton1" << int(Qt::Key_F) << (alt | int(Qt::ShiftModifier)) << "F" << "Edit2";
-    QTest::newRow("plain C on the button") << "BitBtn1" << int(Qt::Key_C) << none << "c" << "Edit1";
-    QTest::newRow("plain F on the radio") << "RadioButton1" << int(Qt::Key_F) << none << "f" << "Edit2";
-    QTest::newRow("plain C on the group box") << "FlatGroupBox1" << int(Qt::Key_C) << none << "c" << "Edit1";
-    QTest::newRow("plain c in Edit2 is typed (and filtered)") << "Edit2" << int(Qt::Key_C) << none << "c" << "Edit2";
-    QTest::newRow("Alt+X matches nothing") << "BitBtn1" << int(Qt::Key_X) << alt << "x" << "BitBtn1";
-    QTest::newRow("plain X matches nothing") << "BitBtn1" << int(Qt::Key_X) << none << "x" << "BitBtn1";
+    QTest::newRow("Alt+C from Edit2") << "Edit2" << int(Qt::Key_C) << alt << "c"
+                                      << "Edit1";
+    QTest::newRow("Alt+C from the button: no conversion") << "BitBtn1" << int(Qt::Key_C) << alt << "c"
+                                                          << "Edit1";
+    QTest::newRow("Alt+F from Edit1") << "Edit1" << int(Qt::Key_F) << alt << "f"
+                                      << "Edit2";
+    QTest::newRow("Alt+F from the button, not the group box") << "BitBtn1" << int(Qt::Key_F) << alt << "f"
+                                                              << "Edit2";
+    QTest::newRow("Alt+Shift+F") << "RadioButton1" << int(Qt::Key_F) << (alt | int(Qt::ShiftModifier)) << "F"
+                                 << "Edit2";
+    QTest::newRow("plain C on the button") << "BitBtn1" << int(Qt::Key_C) << none << "c"
+                                           << "Edit1";
+    QTest::newRow("plain F on the radio") << "RadioButton1" << int(Qt::Key_F) << none << "f"
+                                          << "Edit2";
+    QTest::newRow("plain C on the group box") << "FlatGroupBox1" << int(Qt::Key_C) << none << "c"
+                                              << "Edit1";
+    QTest::newRow("plain c in Edit2 is typed (and filtered)") << "Edit2" << int(Qt::Key_C) << none << "c"
+                                                              << "Edit2";
+    QTest::newRow("Alt+X matches nothing") << "BitBtn1" << int(Qt::Key_X) << alt << "x"
+                                           << "BitBtn1";
+    QTest::newRow("plain X matches nothing") << "BitBtn1" << int(Qt::Key_X) << none << "x"
+                                             << "BitBtn1";
   }
 
   void Accelerators() {

@@ -42,9 +42,11 @@ class FormMenusTest : public FormTest {
     QMenu* menu = OpenContextMenu(F().Edit1);
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
     QVERIFY(menu);
-    const std::pair<const char*, const char*> expected[] = {
-        {"edit-undo", "Undo"}, {"edit-redo", "Redo"}, {"edit-cut", "Cut"},
-        {"edit-copy", "Copy"}, {"edit-paste", "Paste"}};
+    const std::pair<const char*, const char*> expected[] = {{"edit-undo", "Undo"},
+                                                            {"edit-redo", "Redo"},
+                                                            {"edit-cut", "Cut"},
+                                                            {"edit-copy", "Copy"},
+                                                            {"edit-paste", "Paste"}};
     for (const auto& [name, label] : expected) {
       auto* action = menu->findChild<QAction*>(name);
       QVERIFY2(action, name);
