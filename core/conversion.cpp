@@ -23,6 +23,9 @@ bool ConvertTextInto(Direction direction, std::string_view source, char separato
                      std::string& target) {
   target.clear();
   if (source.empty()) return false;
+  // Room for the longest result: the text is written in place, and a reused
+  // target allocates only once.
+  target.reserve(kNumberTextCapacity);
   Fpu fpu;  // a fresh unit under the default control word
   const double value = fpu.ToDouble(NumberFromText(fpu, source, separator));
   const double result = ApplyFormula(fpu, direction, value);

@@ -4,11 +4,9 @@
 
 #include <cstddef>
 
-#include "core/pow10_table.h"
-
 namespace kalvit {
 
-Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n) {
+Extended ScaleByPowerOfTenGeneral(Fpu& fpu, Extended a, int n) {
   if (n == 0) return a;
   if (n <= -kPow10Limit) return Extended{0, static_cast<std::uint16_t>(a.signExponent & kSignBit)};
   const bool up = n > 0;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/extended.h"
+#include "core/pow10_table.h"
 
 namespace kalvit {
 
@@ -21,10 +23,18 @@ constexpr Extended ExactSmall(std::uint64_t v) {
 
 inline constexpr Extended kTen = ExactSmall(10);
 
+// Every scaling that needs more than one entry of the table.
+Extended ScaleByPowerOfTenGeneral(Fpu& fpu, Extended a, int n);
+
 // A x 10^n, by the three-group power-of-ten table, each product (or quotient
 // for n < 0) rounded under the unit's control word. n <= -5120 gives a zero
-// with the sign of A.
+// with the sign of A. The common texts need one entry of the first group
+// (|n| < 32): that one operation is taken inline.
 //   ScaleByPowerOfTen(fpu, 3, 5) -> 300000;  ScaleByPowerOfTen(fpu, 1, -1) -> 0.1 rounded
-Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n);
+inline Extended ScaleByPowerOfTen(Fpu& fpu, Extended a, int n) {
+  if (n > 0 && n < 32) return fpu.Mul(a, kPow10Units[static_cast<std::size_t>(n)]);
+  if (n < 0 && n > -32) return fpu.Div(a, kPow10Units[static_cast<std::size_t>(-n)]);
+  return ScaleByPowerOfTenGeneral(fpu, a, n);
+}
 
 }  // namespace kalvit

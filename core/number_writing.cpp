@@ -110,13 +110,11 @@ std::size_t RoundDigitsInPlace(int precision, DecimalForm& form) {
   return static_cast<std::size_t>(length);
 }
 
-// The longest text: "-" and 15 digits with a separator, or "0.000" before
-// 15 digits, or a first digit, separator, 14 digits and "E-4951".
-constexpr std::size_t kTextCapacity = 32;
-
-// A text built on the stack and appended to its string in one piece.
-class TextBuffer {
+// A text written character by character at `text`, which has room for the
+// longest one.
+class TextWriter {
  public:
+  explicit TextWriter(char* text) : text_(text) {}
   void Put(char c) { text_[length_++] = c; }
   void Put(const char* digits, std::size_t count) {
     std::memcpy(text_ + length_, digits, count);
@@ -126,15 +124,15 @@ class TextBuffer {
     std::memset(text_ + length_, '0', count);
     length_ += count;
   }
-  void AppendTo(std::string& out) const { out.append(text_, length_); }
+  std::size_t Length() const { return length_; }
 
  private:
-  char text_[kTextCapacity];
+  char* text_;
   std::size_t length_ = 0;
 };
 
 // "E15", "E-5": the exponent of the first digit, no "+" and no leading zeros.
-void PutScientificExponent(TextBuffer& text, int exponent) {
+void PutScientificExponent(TextWriter& text, int exponent) {
   text.Put('E');
   if (exponent < 0) text.Put('-');
   char reversed[8];
@@ -150,7 +148,7 @@ void PutScientificExponent(TextBuffer& text, int exponent) {
 // General format of the `count` digits (0 to 15) of `form`: positional from 0.0001 up to 15 digits
 // before the separator, scientific outside.
 //   "986", exponent 2 -> "98.6";  "1", exponent 16 -> "1E15";  "25", -6 -> "2.5E-7"
-void PutFormatted(TextBuffer& text, const DecimalForm& form, std::size_t count, char separator) {
+void PutFormatted(TextWriter& text, const DecimalForm& form, std::size_t count, char separator) {
   const int exponent = form.Exponent;
   if (form.Negative) text.Put('-');
   if (exponent > 15 || exponent < -3) {
@@ -221,10 +219,18 @@ void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out
     out.append(form.Negative ? "-INF" : "INF");
   } else if (form.Exponent == DecimalForm::kNaN) {
     out.append("NAN");
-  } else {
-    TextBuffer text;
+  } else if (const std::size_t start = out.size(); out.capacity() - start >= kNumberTextCapacity) {
+    // Written in place: growing within the capacity allocates nothing, and
+    // no copy of a just-written buffer follows.
+    out.resize(start + kNumberTextCapacity);
+    TextWriter text(out.data() + start);
     PutFormatted(text, form, length, separator);
-    text.AppendTo(out);
+    out.resize(start + text.Length());
+  } else {
+    char buffer[kNumberTextCapacity];
+    TextWriter text(buffer);
+    PutFormatted(text, form, length, separator);
+    out.append(buffer, text.Length());
   }
 }
 

@@ -1,6 +1,7 @@
 // Writing number text (NumberToText) and the decimal decomposition behind it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,12 @@ DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision = 15);
 // General format, 15 significant digits: "98.6", "1E15", "-2.5E-7", "INF", "NAN".
 // Scales under the unit's control word (the default one on the conversion road).
 std::string NumberToText(Fpu& fpu, Extended value, char separator);
-// The same text appended to `out`, so that a caller can reuse one buffer.
+// The same text appended to `out`, so that a caller can reuse one buffer;
+// with room for kNumberTextCapacity more characters it is written in place.
 void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out);
+
+// The longest text: "-" and 15 digits with a separator, or "0.000" before
+// 15 digits, or a first digit, separator, 14 digits and "E-4951".
+inline constexpr std::size_t kNumberTextCapacity = 32;
 
 }  // namespace kalvit
