@@ -27,11 +27,13 @@
 namespace {
 
 // The value after the last `option` in the arguments; "" when there is none.
+// Qt reads its options anywhere, "--" included, and with two dashes too
+// ("--platform nonsense").
 std::string LastOptionValue(const std::vector<std::string>& arguments, const std::string& option) {
   std::string value;
   for (size_t i = 1; i + 1 < arguments.size(); ++i) {
-    if (arguments[i] == "--") break;
-    if (arguments[i] == option) value = arguments[++i];
+    const std::string& argument = arguments[i];
+    if (argument == option || argument == "-" + option) value = arguments[++i];
   }
   return value;
 }

@@ -16,7 +16,7 @@ using EnvironmentReader = std::function<std::string(const char* name)>;
 std::string ProcessEnvironment(const char* name);
 
 // The platforms Qt tries, in order, each possibly with ":options": the value
-// of the last -platform option, else QT_QPA_PLATFORM ("a;b" tries a then b),
+// of the last -platform (or --platform) option, wherever it stands, else QT_QPA_PLATFORM ("a;b" tries a then b),
 // else wayland then xcb in a Wayland session (WAYLAND_DISPLAY set or
 // XDG_SESSION_TYPE=wayland), else xcb.
 //   {"kalvit", "-platform", "nonsense"}      -> {"nonsense"}

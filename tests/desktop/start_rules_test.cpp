@@ -37,7 +37,10 @@ TEST(StartRules, PlatformsAndDisplaysTried) {
       {"-display wins", {"kalvit", "-display", ":5"}, {{"DISPLAY", ":0"}}, {"xcb"}, {":5"}},
       {"-platform", {"kalvit", "-platform", "nonsense"}, {{"QT_QPA_PLATFORM", "xcb"}}, {"nonsense"}, {""}},
       {"last -platform", {"kalvit", "-platform", "xcb", "-platform", "offscreen"}, {}, {"offscreen"}, {""}},
-      {"after --", {"kalvit", "--", "-platform", "offscreen"}, {}, {"xcb"}, {""}},
+      // Qt reads its options anywhere, after "--" too, and with two dashes.
+      {"after --", {"kalvit", "--", "-platform", "offscreen"}, {}, {"offscreen"}, {""}},
+      {"two dashes", {"kalvit", "--platform", "offscreen"}, {}, {"offscreen"}, {""}},
+      {"--display", {"kalvit", "--display", ":7"}, {{"DISPLAY", ":0"}}, {"xcb"}, {":7"}},
       {"environment list", {"kalvit"}, {{"QT_QPA_PLATFORM", "wayland;xcb:x=1"}, {"DISPLAY", ":1"}},
        {"wayland", "xcb:x=1"}, {"wayland-0", ":1"}},
       {"Wayland session", {"kalvit"}, {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "w-1"}},
