@@ -8,30 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "form_fixture.h"
 #include "window/announcer.h"
-#include "window/controls.h"
-#include "window/exception_handler.h"
-#include "window/unit_wd.h"
-
-namespace {
-
-class Errors final : public TExceptionHandler {
- public:
-  void HandleException(QObject*, const std::exception& error) noexcept override {
-    const auto* ours = dynamic_cast<const kalvit::Exception*>(&error);
-    messages.push_back(ours ? ours->Message() : error.what());
-  }
-  std::vector<std::string> messages;
-};
-
-bool ShowActive(QWidget* form) {
-  form->show();
-  form->activateWindow();
-  return QTest::qWaitForWindowActive(form);
-}
-
-}  // namespace
 
 class AnnouncerTest : public QObject {
   Q_OBJECT
@@ -95,7 +73,7 @@ class AnnouncerTest : public QObject {
   void NothingIsAnnouncedWithoutAResult() {
     QFETCH(QString, source);
     QFETCH(int, errors);
-    Errors application;
+    RecordingHandler application;
     TForm1 form(&application);
     QVERIFY(ShowActive(&form));
     form.Edit1->setText(source);
