@@ -251,8 +251,9 @@ class LongTextTest : public ShellTestBase {
     QCOMPARE(QApplication::clipboard()->text(), p);
     QCOMPARE(E1()->WholeText(), QString());
 
-    // Undo after select-all and typing could only bring back Qt's slice, so
-    // there is none; the text stays what was typed.
+    // Qt's own undo could only bring back its slice, so it has no step for
+    // typing over the whole text (the box's menu takes that back from the
+    // store: long_undo_test.cpp); QLineEdit::undo() leaves what was typed.
     E1()->ShowResult(p);
     FocusToEdit1ByTab();
     Type(Qt::Key_3, "3");
