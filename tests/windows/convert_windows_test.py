@@ -114,7 +114,7 @@ def test_closed_pipe():
     check("closed pipe: status 1", process.returncode == 1, str(process.returncode))
     lines = err.split(b"\r\n")
     check("closed pipe: one message", len(lines) == 2 and lines[1] == b""
-          and lines[0].startswith(b"kalvit-convert: error writing standard output: "), repr(err))
+          and lines[0] == b"kalvit-convert: error writing standard output: Broken pipe", repr(err))
 
 
 def make_locales(folder):
