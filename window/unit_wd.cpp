@@ -17,6 +17,7 @@
 #include "window/flat/flat_look.h"
 #include "window/flat/xp_menu.h"
 #include "window/scroll_box.h"
+#include "window/system_locale.h"
 #include "ui_unit_wd.h"
 
 namespace {
@@ -244,7 +245,7 @@ void TForm1::RadioButton2Click(QObject*) {
 // ---------------------------------------------------------------- keyboard, activation, locale
 
 void TForm1::ReadDecimalSeparator() {
-  separator_ = kalvit::SeparatorFromDecimalPoint(locale().decimalPoint().toStdString());
+  separator_ = kalvit::SeparatorFromDecimalPoint(DecimalPointOf(locale()));
 }
 
 void TForm1::changeEvent(QEvent* event) {
