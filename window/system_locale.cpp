@@ -14,3 +14,16 @@ std::string DecimalPointOf(const QLocale& locale) {
 #endif
   return locale.decimalPoint().toStdString();
 }
+
+bool IsSettingsChangeMessage(const QByteArray& eventType, const void* message) {
+#ifdef Q_OS_WIN
+  if (eventType != "windows_generic_MSG") return false;
+  static const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+  const UINT id = static_cast<const MSG*>(message)->message;
+  return id == WM_SETTINGCHANGE || (taskbarCreated != 0 && id == taskbarCreated);
+#else
+  Q_UNUSED(eventType);
+  Q_UNUSED(message);
+  return false;
+#endif
+}

@@ -290,6 +290,12 @@ bool TForm1::SelectNextSibling(QWidget* current, bool forward) {
   return true;
 }
 
+// Windows tells its windows of a change of the regional settings by message.
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (IsSettingsChangeMessage(eventType, message)) ReadDecimalSeparator();
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
 bool TForm1::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride:

@@ -7,55 +7,10 @@
 // which Windows shows for the program in Task Manager and in the task bar's
 // jump list. There is no X11 icon name to set.
 //
-// Regional settings: Windows broadcasts WM_SETTINGCHANGE (WM_WININICHANGE)
-// when the user changes them, and "TaskbarCreated" when the shell restarts;
-// either makes every top-level window re-read its locale (QEvent::LocaleChange),
-// so the main window takes the decimal separator anew for the next conversion.
-#include <QAbstractNativeEventFilter>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
-
-#include <windows.h>
-
+// (The main window re-reads the decimal separator on Windows' settings-change
+// messages itself: window/system_locale.h.)
 #include "app/gui/application.h"
 #include "app/gui/x11_names.h"
-
-namespace {
-
-class SettingsChangeFilter : public QAbstractNativeEventFilter {
- public:
-  SettingsChangeFilter() : taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "windows_generic_MSG" && type != "windows_dispatcher_MSG") return false;
-    const auto* msg = static_cast<const MSG*>(message);
-    if (msg->message != WM_SETTINGCHANGE && (taskbarCreated_ == 0 || msg->message != taskbarCreated_))
-      return false;
-    // A broadcast reaches every top-level window of the program: one re-read
-    // per window is enough, so answer it for the window it came to.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->internalWinId() == reinterpret_cast<WId>(msg->hwnd)) {
-        QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(window, &change);
-      }
-    }
-    return false;  // Qt handles the message as well
-  }
-
- private:
-  UINT taskbarCreated_;
-};
-
-void WatchSettingsChanges() {
-  static SettingsChangeFilter filter;
-  QCoreApplication::instance()->installNativeEventFilter(&filter);
-}
-
-}  // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(WatchSettingsChanges)
 
 void SetX11WindowNames(QWidget*, const QString&, const QString&) {}
 

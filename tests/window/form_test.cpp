@@ -15,6 +15,10 @@
 #include <climits>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "form_fixture.h"
 #include "window/flat/flat_group_box.h"
 #include "window/flat/xp_menu.h"
@@ -713,12 +717,23 @@ class FormTest : public QObject {
   void SystemLocaleChangeIsNoticed() {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(qApp, &change);
+    NotifyLocaleChange();
     QCOMPARE(F().DecimalSeparator(), ',');
     QLocale::setDefault(saved);
-    QApplication::sendEvent(qApp, &change);
+    NotifyLocaleChange();
     QCOMPARE(F().DecimalSeparator(), '.');
+  }
+
+ private:
+  // How the system tells the program: Windows by a message to its windows.
+  void NotifyLocaleChange() {
+#ifdef Q_OS_WIN
+    ::SendMessageW(reinterpret_cast<HWND>(F().winId()), WM_SETTINGCHANGE, 0,
+                   reinterpret_cast<LPARAM>(L"intl"));
+#else
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+#endif
   }
 };
 
