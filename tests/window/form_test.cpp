@@ -17,6 +17,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include "core/conversion.h"
 #endif
 
 #include "form_fixture.h"
@@ -714,27 +716,42 @@ class FormTest : public QObject {
     QCOMPARE(F().DecimalSeparator(), '.');
   }
 
+#ifndef Q_OS_WIN  // Qt passes a locale change on to the widgets (not on Windows)
   void SystemLocaleChangeIsNoticed() {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    NotifyLocaleChange();
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
     QCOMPARE(F().DecimalSeparator(), ',');
     QLocale::setDefault(saved);
-    NotifyLocaleChange();
+    QApplication::sendEvent(qApp, &change);
     QCOMPARE(F().DecimalSeparator(), '.');
+  }
+#else
+  // Windows: the user sets another decimal symbol in the regional settings,
+  // and Windows tells every window with WM_SETTINGCHANGE.
+  void RegionalDecimalSymbolChangeIsNoticed() {
+    F().setLocale(QLocale::system());  // the tests' default is the C locale
+    wchar_t symbol[8] = {};
+    QVERIFY(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) != 0);
+    std::string seen;
+    for (const wchar_t* next : {L",", L";"}) {
+      ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, next);
+      TellSettingsChanged();
+      seen += F().DecimalSeparator();
+    }
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol);  // the user's own again
+    TellSettingsChanged();
+    F().unsetLocale();
+    QCOMPARE(QString::fromStdString(seen), QStringLiteral(",;"));
   }
 
  private:
-  // How the system tells the program: Windows by a message to its windows.
-  void NotifyLocaleChange() {
-#ifdef Q_OS_WIN
+  void TellSettingsChanged() {
     ::SendMessageW(reinterpret_cast<HWND>(F().winId()), WM_SETTINGCHANGE, 0,
                    reinterpret_cast<LPARAM>(L"intl"));
-#else
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(qApp, &change);
-#endif
   }
+#endif
 };
 
 int main(int argc, char** argv) {

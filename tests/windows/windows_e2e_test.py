@@ -48,12 +48,13 @@ def clipboard():
     return wine(CLIPBOARD).stdout.decode("utf-8", "replace")
 
 
-def copy_box_and_wait(accelerator, expected):
-    """Focus a box by its accelerator (whole text selected) and copy it with
-    Ctrl+Insert, again until the clipboard holds `expected` (both keys leave
-    the boxes as they are)."""
+def copy_box_and_wait(accelerators, expected):
+    """Focus a box by accelerators (a box that receives the focus selects its
+    whole text; one that has it already keeps its caret, so the other box's
+    comes first) and copy it with Ctrl+Insert, again until the clipboard holds
+    `expected`: the keys leave the boxes' texts as they are."""
     def copied():
-        xdotool("key", "--clearmodifiers", accelerator)
+        xdotool("key", "--clearmodifiers", *accelerators)
         xdotool("key", "--clearmodifiers", "ctrl+Insert")
         return clipboard() == expected
     return wait_for(copied)
@@ -71,10 +72,10 @@ def test_window():
         xdotool("windowfocus", "--sync", window)
         xdotool("key", "--clearmodifiers", "alt+c")
         xdotool("type", "--delay", "50", "37")
-        check("37 typed into the Celsius box", copy_box_and_wait("alt+c", "37"), repr(clipboard()))
+        check("37 typed into the Celsius box", copy_box_and_wait(["alt+f", "alt+c"], "37"), repr(clipboard()))
         # Tab to the button (Fahrenheit box, direction, button) and press it.
         xdotool("key", "--clearmodifiers", "Tab", "Tab", "Tab", "Return")
-        check("the Fahrenheit box reads 98.6", copy_box_and_wait("alt+f", "98.6"), repr(clipboard()))
+        check("the Fahrenheit box reads 98.6", copy_box_and_wait(["alt+f"], "98.6"), repr(clipboard()))
         xdotool("key", "--clearmodifiers", "alt+F4")
         check("Alt+F4 ends the program", wait_for(lambda: program.poll() is not None) is not None)
         check("exit status 0", program.poll() == 0, str(program.poll()))
