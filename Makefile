@@ -4,6 +4,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps deps-run build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
+.PHONY: windows windows-qt test-windows-core test-windows test-windows-if-built
 
 all: build
 
@@ -32,7 +33,7 @@ run: deps-run build/dev/build.ninja
 	@scripts/run.sh build/dev
 
 test: deps
-	$(MAKE) test-dev test-asan test-fuzz test-cross
+	$(MAKE) test-dev test-asan test-fuzz test-cross test-windows-core test-windows-if-built
 
 test-dev: build
 	ctest --preset dev -j $(JOBS) -LE soak
@@ -56,6 +57,38 @@ test-cross: deps
 	  cmake --build --preset cross-$$target -j $(JOBS) && \
 	  ctest --preset cross-$$target -j $(JOBS) || exit 1; \
 	done
+
+# Windows x86-64 (see README.md, "Windows"). Qt for Windows is built once into
+# a cache outside the clone (scripts/windows-qt.sh); the programs link it
+# statically.
+WINDOWS_QT = $(shell scripts/windows-qt.sh prefix)
+
+windows-qt: deps
+	@scripts/windows-qt.sh build
+
+windows: windows-qt
+	KALVIT_WINDOWS_QT=$(WINDOWS_QT) cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	cp build/windows/kalvit-*-windows-x64.zip build/windows/kalvit-*-setup.exe .
+	@ls -l kalvit-*-windows-x64.zip kalvit-*-setup.exe
+
+# The core with the known-answer corpus and kalvit-convert, built with MinGW
+# and run under wine (no Qt needed).
+test-windows-core: deps
+	cmake --preset windows-core
+	cmake --build --preset windows-core -j $(JOBS)
+	ctest --preset windows-core -j $(JOBS)
+
+# The window's tests, kalvit.exe end to end and the installer under wine on a
+# private Xvfb (builds Qt for Windows first when it is not cached).
+test-windows: windows
+	scripts/virtual-display.sh ctest --preset windows -j $(JOBS)
+
+# make test runs the Windows window tests only when Qt for Windows is cached:
+# building it takes about an hour on two cores.
+test-windows-if-built: deps
+	@if scripts/windows-qt.sh present; then $(MAKE) test-windows; \
+	else echo "test-windows skipped: Qt for Windows is not built in $(WINDOWS_QT) (make windows builds it, about an hour on 2 cores)"; fi
 
 soak: build
 	ctest --preset dev -L soak --timeout 0

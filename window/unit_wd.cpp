@@ -18,6 +18,7 @@
 #include "window/flat/flat_look.h"
 #include "window/flat/xp_menu.h"
 #include "window/scroll_box.h"
+#include "window/system_locale.h"
 #include "ui_unit_wd.h"
 
 namespace {
@@ -251,7 +252,7 @@ void TForm1::RadioButton2Click(QObject*) {
 // ---------------------------------------------------------------- keyboard, activation, locale
 
 void TForm1::ReadDecimalSeparator() {
-  separator_ = kalvit::SeparatorFromDecimalPoint(locale().decimalPoint().toStdString());
+  separator_ = kalvit::SeparatorFromDecimalPoint(DecimalPointOf(locale()));
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -294,6 +295,12 @@ bool TForm1::SelectNextSibling(QWidget* current, bool forward) {
   next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   next->setFocusPolicy(policy);
   return true;
+}
+
+// Windows tells its windows of a change of the regional settings by message.
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (IsSettingsChangeMessage(eventType, message)) ReadDecimalSeparator();
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 bool TForm1::event(QEvent* event) {

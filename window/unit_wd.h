@@ -64,6 +64,7 @@ class TForm1 : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

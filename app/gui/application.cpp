@@ -6,9 +6,11 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#ifndef Q_OS_WIN  // Windows: app/gui/platform_windows.cpp
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "app/gui/error_box.h"
 #include "app/gui/icon_pixels.h"
@@ -31,6 +33,7 @@ std::string MessageOf(const std::exception& error) {
 // the running window and its menu entry and icon.
 constexpr auto kDesktopFileName = KALVIT_APP_ID;
 
+#ifndef Q_OS_WIN
 // A termination signal is only written to this socket in the handler; the
 // loop reads it and closes the program (Qt may not be called from a handler).
 int terminationSocket[2] = {-1, -1};
@@ -39,6 +42,7 @@ extern "C" void OnTerminationSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(terminationSocket[0], &byte, 1);
 }
+#endif
 
 }  // namespace
 
@@ -101,6 +105,7 @@ void TApplication::PlaceMainForm() {
   if (fitted != form->pos()) form->move(fitted);
 }
 
+#ifndef Q_OS_WIN
 void TApplication::CloseOnTerminationSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0) {
     qWarning("termination signals keep their default action: no socket pair");
@@ -122,6 +127,7 @@ void TApplication::Terminate() {
   closeAllWindows();
   exit(0);
 }
+#endif
 
 void TApplication::HandleException(QObject*, const std::exception& error) noexcept {
   try {

@@ -1,5 +1,11 @@
 #include "app/gui/early_signals.h"
 
+#ifdef _WIN32
+// Windows ends a windowed program with a close message, not a signal: the
+// message loop's own close handling covers it from the start.
+void EndOnTerminationSignals() {}
+void DefaultTerminationSignals() {}
+#else
 #include <csignal>
 #include <initializer_list>
 #include <unistd.h>
@@ -20,3 +26,4 @@ void SetTerminationAction(void (*handler)(int)) {
 void EndOnTerminationSignals() { SetTerminationAction(EndAtOnce); }
 
 void DefaultTerminationSignals() { SetTerminationAction(SIG_DFL); }
+#endif

@@ -129,11 +129,18 @@ class FlatLookTest : public QObject {
     const QFont font = FormFont();
     QCOMPARE(font.pixelSize(), 11);
     QCOMPARE(font.families(), FormFontFamilies());
+#ifdef Q_OS_WIN
+    // Windows' own faces come first; a machine without them (wine) falls back
+    // to the later ones. The face drawn is one of the list.
+    QVERIFY2(FormFontFamilies().contains(QFontInfo(font).family()),
+             qPrintable(QFontInfo(font).family()));
+#else
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : FormFontFamilies()) {
       QVERIFY2(installed.contains(family), qPrintable(family + " is not installed"));
     }
     QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans"));
+#endif
   }
 
   // Designed sizes at 96 dpi: labels 40 x 13 and 39 x 13, radio buttons

@@ -3,6 +3,10 @@
 // platform and on a real X server.
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "form_fixture.h"
 
 class FormLocaleTest : public FormTest {
@@ -17,6 +21,7 @@ class FormLocaleTest : public FormTest {
     QCOMPARE(F().DecimalSeparator(), '.');
   }
 
+#ifndef Q_OS_WIN  // Qt passes a locale change on to the widgets (not on Windows)
   void SystemLocaleChangeIsNoticed() {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -27,6 +32,25 @@ class FormLocaleTest : public FormTest {
     QApplication::sendEvent(qApp, &change);
     QCOMPARE(F().DecimalSeparator(), '.');
   }
+#else
+  // Windows: the user sets another decimal symbol in the regional settings,
+  // and Windows tells every window with WM_SETTINGCHANGE.
+  void RegionalDecimalSymbolChangeIsNoticed() {
+    F().setLocale(QLocale::system());  // the tests' default is the C locale
+    wchar_t symbol[8] = {};
+    QVERIFY(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) != 0);
+    std::string seen;
+    for (const wchar_t* next : {L",", L";"}) {
+      ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, next);
+      TellSettingsChanged();
+      seen += F().DecimalSeparator();
+    }
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol);  // the user's own again
+    TellSettingsChanged();
+    F().unsetLocale();
+    QCOMPARE(QString::fromStdString(seen), QStringLiteral(",;"));
+  }
+#endif
 
   void CommaSeparatorReadsAndWrites() {
     F().setLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -44,6 +68,13 @@ class FormLocaleTest : public FormTest {
     SendKey(&F(), Qt::Key_Period, Qt::NoModifier, ".");
     QCOMPARE(F().Edit1->WholeText(), QString("."));
   }
+#ifdef Q_OS_WIN
+
+ private:
+  void TellSettingsChanged() {
+    ::SendMessageW(reinterpret_cast<HWND>(F().winId()), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  }
+#endif
 };
 
 int main(int argc, char** argv) { return RunFormTest<FormLocaleTest>(argc, argv); }

@@ -1,0 +1,10 @@
+# Windows builds (MinGW-w64 on Debian, see cmake/toolchain-windows.cmake).
+# The wine prefix the tests run in is made now, once, rather than by the first
+# test program listing its cases while the build runs in parallel.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit
+                  RESULT_VARIABLE wine_status OUTPUT_QUIET ERROR_QUIET)
+  if(NOT wine_status EQUAL 0)
+    message(WARNING "wine could not run a Windows program (status ${wine_status})")
+  endif()
+endif()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in a private wine prefix:
+#   wine-run.sh PREFIX PROGRAM [ARG]...
+# The prefix is made on first use (wineboot, about 20 s) with Mono and Gecko
+# switched off and the dialog fonts mapped to fonts this machine has, so every
+# run starts from the same state. Exit status and standard streams are the
+# program's.
+set -euo pipefail
+prefix=$(realpath -m "$1")
+shift
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The 64-bit loader directly: Debian's wine wrapper asks for wine32 otherwise.
+wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=wine
+
+if [[ ! -f $prefix/.kalvit-ready ]]; then
+  mkdir -p "$(dirname "$prefix")"
+  exec 9> "$prefix.lock"
+  flock 9
+  if [[ ! -f $prefix/.kalvit-ready ]]; then
+    rm -rf "$prefix"
+    DISPLAY= "$wine" wineboot -i > /dev/null 2>&1
+    # Qt's default dialog font has no face in wine's own set: name ones that exist.
+    for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
+      "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v "$face" /t REG_SZ /d "Liberation Sans" /f > /dev/null 2>&1
+    done
+    "${wine%/*}/wineserver64" -w 2>/dev/null || wineserver -w
+    touch "$prefix/.kalvit-ready"
+  fi
+  exec 9>&-
+fi
+# wine's server and its system processes (services, explorer) outlive the
+# program: started here without the caller's streams, they hold none of the
+# program's pipes open, so a caller reading its output to the end is not kept
+# waiting for them. The server stays 30 s after its last program.
+wineserver=${wine%/*}/wineserver64
+[[ -x $wineserver ]] || wineserver=wineserver
+if "$wineserver" -p30 < /dev/null > /dev/null 2>&1; then
+  "$wine" cmd /c exit < /dev/null > /dev/null 2>&1 || true
+fi
+exec "$wine" "$@"
