@@ -40,11 +40,13 @@ def timed(command, source):
 
 def road_ns(bench):
     """CPU ns per conversion on the software road, mean over the five texts."""
-    done = subprocess.run([bench, "--benchmark_filter=^road/software/", "--benchmark_min_time=0.2",
-                           "--benchmark_format=json"], capture_output=True, check=True)
+    done = subprocess.run(
+        [bench, "--benchmark_filter=^road/software/", "--benchmark_min_time=0.2", "--benchmark_format=json"],
+        capture_output=True,
+        check=True,
+    )
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-    runs = {r["name"]: r["cpu_time"] * scale[r["time_unit"]]
-            for r in json.loads(done.stdout)["benchmarks"]}
+    runs = {r["name"]: r["cpu_time"] * scale[r["time_unit"]] for r in json.loads(done.stdout)["benchmarks"]}
     return statistics.mean(runs[f"road/software/{t}"] for t in TEXTS)
 
 
@@ -76,9 +78,10 @@ def main():
         row("for scale: mawk '{printf \"%.15g\\n\", $1*9/5+32}'", ns(scale, 1), "ns/line")
     else:
         print("  mawk not installed: no line for scale")
-    print(f"  (wall time: kalvit-convert {ns(cli, 0):.1f} ns/line, of which start-up"
-          f" {statistics.median(start) * 1e3:.1f} ms in all"
-          + (f"; mawk {ns(scale, 0):.1f} ns/line)" if scale else ")"))
+    print(
+        f"  (wall time: kalvit-convert {ns(cli, 0):.1f} ns/line, of which start-up"
+        f" {statistics.median(start) * 1e3:.1f} ms in all" + (f"; mawk {ns(scale, 0):.1f} ns/line)" if scale else ")")
+    )
     ratio = ns(cli, 1) / statistics.median(road)
     print(f"goal command line/road <= {GOAL}: {ratio:.2f} -> {'met' if ratio <= GOAL else 'NOT met'}")
     return 0

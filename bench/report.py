@@ -12,14 +12,12 @@ import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 # Median of the repetitions, in nanoseconds.
 scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-median = {r["run_name"]: r["real_time"] * scale[r["time_unit"]]
-          for r in runs if r.get("aggregate_name") == "median"}
+median = {r["run_name"]: r["real_time"] * scale[r["time_unit"]] for r in runs if r.get("aggregate_name") == "median"}
 
 texts = ["37", "36.6", "-17.7777777777778", "1e15", "9.98718408256842e307"]
 print()
 print("Conversion, Celsius to Fahrenheit, ns per text (median of 3)")
-head = (f"{'text':<22}{'software':>10}{'x87':>10}{'strtod+snprintf':>17}{'sw/x87':>9}{'libc/sw':>9}"
-        f"{'+formula':>10}")
+head = f"{'text':<22}{'software':>10}{'x87':>10}{'strtod+snprintf':>17}{'sw/x87':>9}{'libc/sw':>9}" f"{'+formula':>10}"
 print(head)
 print("-" * len(head))
 worst_hw, worst_libc = 0.0, float("inf")
@@ -49,8 +47,10 @@ for t in texts:
 print()
 accumulation = median.get("extended/mul-add/million-digits")
 if accumulation:
-    print(f"A million digits on the unit (2,000,000 Mul/Add): {accumulation / 1e6:.1f} ms "
-          f"(goal < 100 ms) -> {'met' if accumulation < 1e8 else 'NOT met'}")
+    print(
+        f"A million digits on the unit (2,000,000 Mul/Add): {accumulation / 1e6:.1f} ms "
+        f"(goal < 100 ms) -> {'met' if accumulation < 1e8 else 'NOT met'}"
+    )
     print()
 print("NumberFromText on long digit texts, ms")
 for kind, note in (("nines", "rejected"), ("zeros", "reads as 1")):

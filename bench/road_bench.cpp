@@ -115,8 +115,7 @@ void SoftwareStage(benchmark::State& state, const char* text, int stage) {
 void HardwareStage(benchmark::State& state, const char* text, int stage) {
   const std::uint16_t saved = kalvit::hwref::EnterDefaultUnit();
   const long double read = kalvit::hwref::NumberFromText(text, '.').value;
-  const long double result =
-      kalvit::hwref::ToFahrenheit(kalvit::hwref::Narrow(read).value).value;
+  const long double result = kalvit::hwref::ToFahrenheit(kalvit::hwref::Narrow(read).value).value;
   for (auto _ : state) {
     if (stage == 0) {
       kalvit::hwref::ReadOutcome outcome = kalvit::hwref::NumberFromText(text, '.');
@@ -174,8 +173,7 @@ void RegisterAll() {
 #ifdef KALVIT_BENCH_X87
     benchmark::RegisterBenchmark((std::string("road/x87/") + text).c_str(), HardwareRoad, text);
 #endif
-    benchmark::RegisterBenchmark((std::string("road/strtod+snprintf/") + text).c_str(), StrtodSnprintf,
-                                 text);
+    benchmark::RegisterBenchmark((std::string("road/strtod+snprintf/") + text).c_str(), StrtodSnprintf, text);
     benchmark::RegisterBenchmark((std::string("road/strtod+double-formula+snprintf/") + text).c_str(),
                                  StrtodDoubleFormula, text);
   }

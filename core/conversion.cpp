@@ -11,16 +11,14 @@ namespace kalvit {
 namespace {
 
 double ApplyFormula(Fpu& fpu, Direction direction, double value) {
-  return direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(fpu, value)
-                                                     : ToCelsius(fpu, value);
+  return direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(fpu, value) : ToCelsius(fpu, value);
 }
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-bool ConvertTextInto(Direction direction, std::string_view source, char separator,
-                     std::string& target) {
+bool ConvertTextInto(Direction direction, std::string_view source, char separator, std::string& target) {
   target.clear();
   if (source.empty()) return false;
   // Room for the longest result: the text is written in place, and a reused
@@ -33,8 +31,7 @@ bool ConvertTextInto(Direction direction, std::string_view source, char separato
   return true;
 }
 
-std::optional<std::string> ConvertText(Direction direction, std::string_view source,
-                                       char separator) {
+std::optional<std::string> ConvertText(Direction direction, std::string_view source, char separator) {
   std::string target;
   if (!ConvertTextInto(direction, source, separator, target)) return std::nullopt;
   return target;
@@ -46,8 +43,7 @@ char SeparatorFromDecimalPoint(std::string_view decimalPoint) {
   const auto byte = static_cast<unsigned char>(c);
   const bool ascii = byte >= 0x01 && byte <= 0x7F;
   const bool digit = c >= '0' && c <= '9';
-  const bool taken = ascii && !digit && c != '+' && c != '-' && !IsBlank(c) && c != 'e' &&
-                     c != 'E';
+  const bool taken = ascii && !digit && c != '+' && c != '-' && !IsBlank(c) && c != 'e' && c != 'E';
   return taken ? c : '.';
 }
 

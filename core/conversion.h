@@ -18,14 +18,12 @@ enum class Direction { CelsiusToFahrenheit, FahrenheitToCelsius };
 //   ConvertText(CelsiusToFahrenheit, "37", '.')   -> "98.6"
 //   ConvertText(FahrenheitToCelsius, "98.6", '.') -> "37"
 //   ConvertText(CelsiusToFahrenheit, "36,6", ',') -> "97,88"
-std::optional<std::string> ConvertText(Direction direction, std::string_view source,
-                                       char separator);
+std::optional<std::string> ConvertText(Direction direction, std::string_view source, char separator);
 
 // The same road writing into `target` (cleared first), so that a caller
 // converting many texts can reuse one buffer. Returns false, with `target`
 // empty, for an empty source; throws as ConvertText does.
-bool ConvertTextInto(Direction direction, std::string_view source, char separator,
-                     std::string& target);
+bool ConvertTextInto(Direction direction, std::string_view source, char separator, std::string& target);
 
 // The decimal separator for a locale's decimal-point string: a single ASCII
 // character that is not a digit, sign, blank or exponent letter is taken;

@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kExponentStop = 500;  // exponent digits stop once the value reaches this
 
-constexpr std::array<Extended, 10> kDigitValues = {
-    ExactSmall(0), ExactSmall(1), ExactSmall(2), ExactSmall(3), ExactSmall(4),
-    ExactSmall(5), ExactSmall(6), ExactSmall(7), ExactSmall(8), ExactSmall(9)};
+constexpr std::array<Extended, 10> kDigitValues = {ExactSmall(0), ExactSmall(1), ExactSmall(2), ExactSmall(3),
+                                                   ExactSmall(4), ExactSmall(5), ExactSmall(6), ExactSmall(7),
+                                                   ExactSmall(8), ExactSmall(9)};
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsPositiveZero(Extended a) { return a.significand == 0 && a.signExponent == 0; }
@@ -80,8 +80,7 @@ bool EightDigits(const char* text, std::uint32_t& value) {
   word = word * 10 + (word >> 8);  // pairs of digits in every other byte
   const std::uint64_t pairs = word & 0x000000FF000000FFull;
   const std::uint64_t nextPairs = (word >> 16) & 0x000000FF000000FFull;
-  value = static_cast<std::uint32_t>(
-      (pairs * (100 + (1000000ull << 32)) + nextPairs * (1 + (10000ull << 32))) >> 32);
+  value = static_cast<std::uint32_t>((pairs * (100 + (1000000ull << 32)) + nextPairs * (1 + (10000ull << 32))) >> 32);
   return true;
 }
 

@@ -181,8 +181,7 @@ DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, int precision, std::
   const int biased = value.BiasedExponent();
   if (biased == 0) return form;  // zero or a subnormal: no digits, no sign
   if (biased == 0x7FFF) {
-    const bool nan = value.significand != (std::uint64_t{1} << 63) &&
-                     (value.significand >> 63) != 0;
+    const bool nan = value.significand != (std::uint64_t{1} << 63) && (value.significand >> 63) != 0;
     form.Exponent = nan ? DecimalForm::kNaN : DecimalForm::kInfinity;
     form.Negative = !nan && value.IsNegative();
     return form;

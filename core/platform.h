@@ -82,9 +82,7 @@ class PortableU128 {
     product.high_ += a.high_ * b.low_ + a.low_ * b.high_;
     return product;
   }
-  friend constexpr bool operator==(PortableU128 a, PortableU128 b) {
-    return a.high_ == b.high_ && a.low_ == b.low_;
-  }
+  friend constexpr bool operator==(PortableU128 a, PortableU128 b) { return a.high_ == b.high_ && a.low_ == b.low_; }
   friend constexpr bool operator<(PortableU128 a, PortableU128 b) {
     return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
   }

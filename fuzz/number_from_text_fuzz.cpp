@@ -16,8 +16,7 @@ namespace {
 
 std::string Hex(std::uint16_t signExponent, std::uint64_t significand) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04X:%016llX", signExponent,
-                static_cast<unsigned long long>(significand));
+  std::snprintf(buffer, sizeof buffer, "%04X:%016llX", signExponent, static_cast<unsigned long long>(significand));
   return buffer;
 }
 
@@ -29,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const kalvit::hwref::ReadOutcome hardware = kalvit::hwref::NumberFromText(text, separator);
-  const std::string hard =
-      hardware.accepted ? Hex(kalvit::hwref::BitsOf(hardware.value).signExponent,
-                              kalvit::hwref::BitsOf(hardware.value).significand)
-                        : hardware.message;
+  const std::string hard = hardware.accepted ? Hex(kalvit::hwref::BitsOf(hardware.value).signExponent,
+                                                   kalvit::hwref::BitsOf(hardware.value).significand)
+                                             : hardware.message;
   kalvit::Fpu fpu;
   std::string soft;
   try {
@@ -43,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (soft != hard) kalvit::fuzz::Differ("NumberFromText", text, separator, soft, hard);
   if (fpu.ControlWord() != kalvit::kDefaultControlWord || fpu.Flags() != 0)
-    kalvit::fuzz::Differ("unit state after NumberFromText", text, separator,
-                         "control word/flags changed", "as before");
+    kalvit::fuzz::Differ("unit state after NumberFromText", text, separator, "control word/flags changed", "as before");
   return 0;
 }

@@ -27,15 +27,16 @@ const char* ClassOf(const kalvit::Exception& error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const auto direction = (data[0] & 1u) != 0 ? kalvit::Direction::CelsiusToFahrenheit
-                                             : kalvit::Direction::FahrenheitToCelsius;
+  const auto direction =
+      (data[0] & 1u) != 0 ? kalvit::Direction::CelsiusToFahrenheit : kalvit::Direction::FahrenheitToCelsius;
   const char separator = static_cast<char>(data[1]);
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
   const kalvit::hwref::RoadOutcome road = kalvit::hwref::ConvertText(direction, text, separator);
   const std::string hard = road.error != kalvit::hwref::ErrorClass::kNone
                                ? std::string(kalvit::hwref::ClassName(road.error)) + ": " + road.text
-                               : road.converted ? "text: " + road.text : "nothing";
+                           : road.converted ? "text: " + road.text
+                                            : "nothing";
   std::string soft;
   try {
     const std::optional<std::string> target = kalvit::ConvertText(direction, text, separator);

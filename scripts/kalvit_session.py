@@ -117,8 +117,16 @@ class Program:
 
         def mapped():
             self._exited()
-            result = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
-                             "--name", "^" + CAPTION.replace(".", r"\.") + "$", check=False)
+            result = xdotool(
+                "search",
+                "--all",
+                "--onlyvisible",
+                "--pid",
+                str(self.process.pid),
+                "--name",
+                "^" + CAPTION.replace(".", r"\.") + "$",
+                check=False,
+            )
             return result.stdout.split()[:1]
 
         try:
@@ -159,9 +167,10 @@ class Program:
     def find(self, role, name=None, root=None):
         """The first accessible object with `role` (and `name`), or None."""
         import pyatspi
-        return pyatspi.findDescendant(root or self.app(),
-                                      lambda o: o.getRoleName() == role and (name is None or o.name == name),
-                                      True)
+
+        return pyatspi.findDescendant(
+            root or self.app(), lambda o: o.getRoleName() == role and (name is None or o.name == name), True
+        )
 
     def wait_find(self, role, name=None, root=None):
         return wait_for(lambda: self.find(role, name, root), STEP_TIMEOUT, f"{role} {name or ''}".strip())
@@ -170,6 +179,7 @@ class Program:
 def extents(obj):
     """(x, y, width, height) of an accessible object on the screen."""
     import pyatspi
+
     box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
 
@@ -190,6 +200,7 @@ def has_state(obj, state):
 
 def has_focus(obj):
     import pyatspi
+
     return has_state(obj, pyatspi.STATE_FOCUSED)
 
 
@@ -230,6 +241,7 @@ class Grabber:
 
 # ---- the runs behind make run and make screenshots
 
+
 def tools(build):
     return os.path.join(build, "app/gui/kalvit"), Grabber(os.path.join(build, "tools/kalvit_screen_grab"))
 
@@ -238,6 +250,7 @@ def wait_until_ready(program):
     """The window is up with its first activation done (the Celsius box has
     the focus); returns the two boxes."""
     import pyatspi
+
     program.wait_for_window()
     celsius = program.wait_find("text", "摄氏")
     fahrenheit = program.wait_find("text", "华氏")
@@ -258,8 +271,9 @@ def run_demo(build):
         # and press Enter.
         type_text("37")
         keys("Tab", "Tab", "Tab", "Return")
-        result = wait_for(lambda: text_of(fahrenheit) == "98.6" and text_of(fahrenheit), STEP_TIMEOUT,
-                          "98.6 in the Fahrenheit box")
+        result = wait_for(
+            lambda: text_of(fahrenheit) == "98.6" and text_of(fahrenheit), STEP_TIMEOUT, "98.6 in the Fahrenheit box"
+        )
         grabber.grab_settled(shot, window=program.window)
     print(f"Converted 37 °C to {result} °F; screenshot: {shot}")
 
@@ -282,8 +296,9 @@ def take_screenshots(build, out, scheme=None):
     os.makedirs(out, exist_ok=True)
     shot = lambda name: os.path.join(out, name)  # noqa: E731
     move_pointer(1000, 740)  # away from where the window opens
-    with tempfile.TemporaryDirectory(prefix="kalvit-scheme.") as config, \
-            Program(path, accessible=True, extra_env=colour_scheme_environment(scheme, config)) as program:
+    with tempfile.TemporaryDirectory(prefix="kalvit-scheme.") as config, Program(
+        path, accessible=True, extra_env=colour_scheme_environment(scheme, config)
+    ) as program:
         celsius, _ = wait_until_ready(program)
         x, y, width, height = program.geometry()
         window = (x, y, width, height)
@@ -304,8 +319,11 @@ def take_screenshots(build, out, scheme=None):
         move_pointer(1000, 740)
         type_text("37")
         keys("Tab", "Tab", "Tab", "Return", "shift+Tab", "shift+Tab")
-        wait_for(lambda: text_of(fahrenheit) == "98.6" and has_focus(fahrenheit), STEP_TIMEOUT,
-                 "98.6 in the focused Fahrenheit box")
+        wait_for(
+            lambda: text_of(fahrenheit) == "98.6" and has_focus(fahrenheit),
+            STEP_TIMEOUT,
+            "98.6 in the focused Fahrenheit box",
+        )
         grabber.grab_settled(shot("kalvit-focus.png"), rect=window)
 
         # Type 1-2 into the Celsius box and convert: the error box.

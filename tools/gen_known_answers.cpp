@@ -77,12 +77,18 @@ std::string RecordArithmetic() {
 
 RoadKind KindOf(const hwref::RoadOutcome& road) {
   switch (road.error) {
-    case hwref::ErrorClass::kNone: return road.converted ? RoadKind::kConverted : RoadKind::kNothing;
-    case hwref::ErrorClass::kConvertError: return RoadKind::kConvertError;
-    case hwref::ErrorClass::kInvalidOp: return RoadKind::kInvalidOp;
-    case hwref::ErrorClass::kZeroDivide: return RoadKind::kZeroDivide;
-    case hwref::ErrorClass::kOverflow: return RoadKind::kOverflow;
-    case hwref::ErrorClass::kUnderflow: return RoadKind::kUnderflow;
+    case hwref::ErrorClass::kNone:
+      return road.converted ? RoadKind::kConverted : RoadKind::kNothing;
+    case hwref::ErrorClass::kConvertError:
+      return RoadKind::kConvertError;
+    case hwref::ErrorClass::kInvalidOp:
+      return RoadKind::kInvalidOp;
+    case hwref::ErrorClass::kZeroDivide:
+      return RoadKind::kZeroDivide;
+    case hwref::ErrorClass::kOverflow:
+      return RoadKind::kOverflow;
+    case hwref::ErrorClass::kUnderflow:
+      return RoadKind::kUnderflow;
   }
   return RoadKind::kNothing;
 }

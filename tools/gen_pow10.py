@@ -36,8 +36,7 @@ def nearest_extended(value: int) -> tuple[int, int]:
 def entry(power: int) -> str:
     exponent, significand = nearest_extended(10**power)
     exact = "exact" if nearest_value(exponent, significand) == 10**power else "rounded"
-    return (f"    Extended::FromBits(0x{exponent:04X}, 0x{significand:016X}u),"
-            f"  // 10^{power} ({exact})")
+    return f"    Extended::FromBits(0x{exponent:04X}, 0x{significand:016X}u)," f"  // 10^{power} ({exact})"
 
 
 def nearest_value(exponent: int, significand: int) -> int:

@@ -149,8 +149,7 @@ void TEdit::QtTextChanged() {
 void TEdit::SliceSelectionChanged() {
   if (reslicing_) return;
   const qsizetype shown = QLineEdit::text().size();
-  wholeSelected_ =
-      store_.IsSliced() && shown > 0 && selectionStart() == 0 && selectionLength() == shown;
+  wholeSelected_ = store_.IsSliced() && shown > 0 && selectionStart() == 0 && selectionLength() == shown;
 }
 
 void TEdit::SliceCursorMoved(int, int newPosition) {
@@ -177,11 +176,9 @@ bool TEdit::PasteLong() {
 
 bool TEdit::MoveSliceForKey(const QKeyEvent* event) {
   if (!store_.IsSliced()) return false;
-  if (event->matches(QKeySequence::MoveToStartOfLine) ||
-      event->matches(QKeySequence::MoveToStartOfDocument)) {
+  if (event->matches(QKeySequence::MoveToStartOfLine) || event->matches(QKeySequence::MoveToStartOfDocument)) {
     MoveSliceTo(0);
-  } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
-             event->matches(QKeySequence::MoveToEndOfDocument)) {
+  } else if (event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::MoveToEndOfDocument)) {
     MoveSliceTo(static_cast<qsizetype>(store_.Whole().size()));
   } else if (wholeSelected_ && event->matches(QKeySequence::Copy)) {
     CopyWhole();
@@ -282,7 +279,8 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
         break;
       case EditAction::Paste:
         item->setObjectName(QStringLiteral("edit-paste"));
-        if (!isReadOnly()) reroute(item, [this] {
+        if (!isReadOnly())
+          reroute(item, [this] {
             if (!PasteLong()) paste();
           });
         break;
@@ -314,15 +312,13 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   }
   // A single-line box keeps Up and Down to itself, as caret moves.
   if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-    QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
-                       event->modifiers());
+    QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right, event->modifiers());
     QLineEdit::keyPressEvent(&sideways);
     event->accept();
     return;
   }
   // Ctrl+Backspace types DEL (U+007F) on Windows keyboards; X11 reports "\b".
-  const bool ctrlBackspace =
-      event->key() == Qt::Key_Backspace && (event->modifiers() & Qt::ControlModifier);
+  const bool ctrlBackspace = event->key() == Qt::Key_Backspace && (event->modifiers() & Qt::ControlModifier);
   const QString typed = ctrlBackspace ? QStringLiteral("\x7f") : event->text();
   // Keys that deliver no character (Delete sends U+007F on X11 but is an
   // editing key) keep Qt's editing: caret moves, Delete, Shift+Insert paste.
@@ -359,8 +355,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QInputMethodEvent filtered(event->preeditString(), event->attributes());
-  filtered.setCommitString(FilterTyped(event->commitString()), event->replacementStart(),
-                           event->replacementLength());
+  filtered.setCommitString(FilterTyped(event->commitString()), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&filtered);
 }
 

@@ -79,9 +79,7 @@ void SlicedText::ForgetHistory() {
   std::u16string().swap(alternate_);  // gives the memory back
 }
 
-std::size_t SlicedText::ToSlice(std::size_t inWhole) const {
-  return std::clamp(inWhole, start_, end_) - start_;
-}
+std::size_t SlicedText::ToSlice(std::size_t inWhole) const { return std::clamp(inWhole, start_, end_) - start_; }
 
 bool SlicedText::AtInnerEdge(std::size_t inSlice) const {
   return (inSlice == 0 && start_ > 0) || (inSlice == end_ - start_ && end_ < whole_.size());

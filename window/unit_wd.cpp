@@ -109,9 +109,8 @@ void TForm1::LoadLayout() {
   announcer_ = new TAnnouncer(this);
 
   setWindowIcon(MainIcon());
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   resize(property("ClientWidth").toInt(), property("ClientHeight").toInt());
   move(property("Left").toInt(), property("Top").toInt());
   BitBtn1->setIcon(QIcon(BitBtn1Glyph()));
@@ -163,8 +162,7 @@ void TForm1::BindEvents() {
 void TForm1::BindEvent(QObject* component, const QByteArray& event, const QString& handler) {
   const std::optional<Method> method = MethodAddress(handler);
   if (!method) {
-    qWarning("%s.%s: no handler named %s", qPrintable(component->objectName()), event.constData(),
-             qPrintable(handler));
+    qWarning("%s.%s: no handler named %s", qPrintable(component->objectName()), event.constData(), qPrintable(handler));
     return;
   }
   const auto* notify = std::get_if<NotifyMethod>(&*method);
@@ -179,9 +177,7 @@ void TForm1::BindEvent(QObject* component, const QByteArray& event, const QStrin
     }
   }
   if (event == "OnClick" && notify) {
-    auto call = [this, m = *notify](QObject* sender) {
-      Dispatch(sender, [&] { (this->*m)(sender); });
-    };
+    auto call = [this, m = *notify](QObject* sender) { Dispatch(sender, [&] { (this->*m)(sender); }); };
     if (auto* radio = qobject_cast<TRadioButton*>(component)) {
       radio->OnClick = call;
       ++boundEvents_;
@@ -193,8 +189,7 @@ void TForm1::BindEvent(QObject* component, const QByteArray& event, const QStrin
       return;
     }
   }
-  qWarning("%s.%s cannot take %s", qPrintable(component->objectName()), event.constData(),
-           qPrintable(handler));
+  qWarning("%s.%s cannot take %s", qPrintable(component->objectName()), event.constData(), qPrintable(handler));
 }
 
 void TForm1::Dispatch(QObject* sender, const std::function<void()>& handler) noexcept {
@@ -220,12 +215,10 @@ void TForm1::BitBtn1Click(QObject*) {
   const bool toFahrenheit = RadioButton1->isChecked();
   TEdit* source = toFahrenheit ? Edit1 : Edit2;
   TEdit* target = toFahrenheit ? Edit2 : Edit1;
-  const auto direction = toFahrenheit ? kalvit::Direction::CelsiusToFahrenheit
-                                      : kalvit::Direction::FahrenheitToCelsius;
+  const auto direction = toFahrenheit ? kalvit::Direction::CelsiusToFahrenheit : kalvit::Direction::FahrenheitToCelsius;
   const QByteArray text = source->WholeText().toUtf8();
   const std::optional<std::string> result =
-      kalvit::ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())),
-                          separator_);
+      kalvit::ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())), separator_);
   if (!result) return;
   const QString shown = QString::fromStdString(*result);
   target->ShowResult(shown);
@@ -251,9 +244,7 @@ void TForm1::RadioButton2Click(QObject*) {
 
 // ---------------------------------------------------------------- keyboard, activation, locale
 
-void TForm1::ReadDecimalSeparator() {
-  separator_ = kalvit::SeparatorFromDecimalPoint(DecimalPointOf(locale()));
-}
+void TForm1::ReadDecimalSeparator() { separator_ = kalvit::SeparatorFromDecimalPoint(DecimalPointOf(locale())); }
 
 void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
@@ -276,8 +267,7 @@ QWidget* TForm1::AcceleratorTarget(const QKeyEvent* key) const {
   // Labels are asked first, and only they: the button's and the group box's
   // letters are shown but never act.
   for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>()) {
-    if (label->buddy() != nullptr && AcceleratorLetter(label->text()) == key->key())
-      return label->buddy();
+    if (label->buddy() != nullptr && AcceleratorLetter(label->text()) == key->key()) return label->buddy();
   }
   return nullptr;
 }

@@ -34,8 +34,7 @@ int WriteAll(int fd, std::string_view data) {
   return WriteWith(system_io::WriteSome, fd, data, sent);
 }
 
-LineOutput::LineOutput(int fd, Writer write)
-    : fd_(fd), write_(write), buffer_(new char[kCapacity]) {}
+LineOutput::LineOutput(int fd, Writer write) : fd_(fd), write_(write), buffer_(new char[kCapacity]) {}
 
 void LineOutput::AppendLong(std::string_view text) {
   while (!text.empty()) {
@@ -52,8 +51,7 @@ void LineOutput::AppendEscaped(std::string_view text, Charset charset) {
   constexpr std::size_t kLongestEscape = 6;
   while (!text.empty()) {
     if (kCapacity - 1 - used_ < kLongestEscape) Flush();
-    const EscapedPart done =
-        EscapeInto(text, charset, buffer_.get() + used_, kCapacity - 1 - used_);
+    const EscapedPart done = EscapeInto(text, charset, buffer_.get() + used_, kCapacity - 1 - used_);
     used_ += done.written;
     text.remove_prefix(done.taken);
   }

@@ -8,8 +8,7 @@
 
 namespace kalvit::convert {
 
-LineReader::LineReader(int fd, std::function<bool()> beforeRead)
-    : fd_(fd), beforeRead_(std::move(beforeRead)) {}
+LineReader::LineReader(int fd, std::function<bool()> beforeRead) : fd_(fd), beforeRead_(std::move(beforeRead)) {}
 
 // A line too long for memory is a failed read (ENOMEM): the run stops
 // with the lines before it written, rather than dying.

@@ -84,8 +84,7 @@ class Session {
  public:
   Session(const Options& options, Charset charset)
       : direction_(*options.direction),
-        separator_(options.separator ? *options.separator
-                                     : kalvit::convert::system_io::LocaleSeparator()),
+        separator_(options.separator ? *options.separator : kalvit::convert::system_io::LocaleSeparator()),
         charset_(charset),
         reader_(STDIN_FILENO, [this] { return FlushBoth(); }) {}
 
@@ -227,8 +226,8 @@ int WriteInformation(std::string_view text) {
 }
 
 int UsageError(std::string_view reason) {
-  const std::string message = std::string(kProgram) + ": " + std::string(reason) + "\nTry '" +
-                              std::string(kProgram) + " --help' for more information.\n";
+  const std::string message = std::string(kProgram) + ": " + std::string(reason) + "\nTry '" + std::string(kProgram) +
+                              " --help' for more information.\n";
   kalvit::convert::WriteAll(STDERR_FILENO, message);
   return kExitUsage;
 }
@@ -247,8 +246,7 @@ int Run(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const Charset charset = kalvit::convert::system_io::LocaleCharset();
   Options options;
-  if (const auto reason = kalvit::convert::ParseArguments(argc, argv, options, charset))
-    return UsageError(*reason);
+  if (const auto reason = kalvit::convert::ParseArguments(argc, argv, options, charset)) return UsageError(*reason);
   switch (options.action) {
     case Options::Action::Help:
       return WriteInformation(kalvit::convert::HelpText());

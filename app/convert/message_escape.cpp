@@ -16,21 +16,20 @@ struct Piece {
   std::size_t taken;  // bytes of the text it stands for
 };
 
-Piece ByteEscape(unsigned char byte) {
-  return {{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]}, 4, 1};
-}
+Piece ByteEscape(unsigned char byte) { return {{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]}, 4, 1}; }
 
 Piece CodePointEscape(std::uint32_t codePoint, std::size_t taken) {
-  return {{'\\', 'u', kHex[(codePoint >> 12) & 0xF], kHex[(codePoint >> 8) & 0xF],
-           kHex[(codePoint >> 4) & 0xF], kHex[codePoint & 0xF]},
-          6, taken};
+  return {{'\\', 'u', kHex[(codePoint >> 12) & 0xF], kHex[(codePoint >> 8) & 0xF], kHex[(codePoint >> 4) & 0xF],
+           kHex[codePoint & 0xF]},
+          6,
+          taken};
 }
 
 bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
 
 bool IsHiddenCodePoint(std::uint32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
 
 // The length of the well-formed UTF-8 character at the start of `text`

@@ -145,9 +145,7 @@ class Parser {
     return std::nullopt;
   }
 
-  std::string Unrecognized(std::string_view arg) const {
-    return "unrecognized option " + Quoted(arg, charset_);
-  }
+  std::string Unrecognized(std::string_view arg) const { return "unrecognized option " + Quoted(arg, charset_); }
 
   std::optional<std::string> Separator(std::string_view value) {
     // The core takes any single ASCII character it can tell from a number;
@@ -167,8 +165,7 @@ class Parser {
 };
 
 constexpr std::array<Flag, 4> kFlags = {{
-    {'f', "--to-fahrenheit",
-     [](Parser& p) { return p.SetDirection(Direction::CelsiusToFahrenheit); }},
+    {'f', "--to-fahrenheit", [](Parser& p) { return p.SetDirection(Direction::CelsiusToFahrenheit); }},
     {'c', "--to-celsius", [](Parser& p) { return p.SetDirection(Direction::FahrenheitToCelsius); }},
     {'h', "--help", [](Parser& p) { return p.SetAction(Options::Action::Help); }},
     {'\0', "--version", [](Parser& p) { return p.SetAction(Options::Action::Version); }},
@@ -183,8 +180,7 @@ const Flag* Parser::FindFlag(auto matches) {
 
 }  // namespace
 
-std::optional<std::string> ParseArguments(int argc, const char* const* argv, Options& options,
-                                          Charset charset) {
+std::optional<std::string> ParseArguments(int argc, const char* const* argv, Options& options, Charset charset) {
   Parser parser(options, charset);
   int i = 1;
   for (; i < argc; ++i) {
@@ -195,8 +191,7 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
     }
     if (!IsOption(arg)) break;  // the first TEXT
     bool usedNext = false;
-    if (auto error = parser.Option(arg, i + 1 < argc ? argv[i + 1] : nullptr, usedNext))
-      return error;
+    if (auto error = parser.Option(arg, i + 1 < argc ? argv[i + 1] : nullptr, usedNext)) return error;
     if (usedNext) ++i;
   }
   for (; i < argc; ++i) options.texts.emplace_back(argv[i]);

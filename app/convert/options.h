@@ -29,8 +29,7 @@ struct Options {
 // one line, with any argument quoted in it escaped for `charset`:
 //   {"-f", "37"}         -> nullopt, direction CelsiusToFahrenheit, texts {"37"}
 //   {"--to-kelvin"}      -> "unrecognized option '--to-kelvin'"
-std::optional<std::string> ParseArguments(int argc, const char* const* argv, Options& options,
-                                          Charset charset);
+std::optional<std::string> ParseArguments(int argc, const char* const* argv, Options& options, Charset charset);
 
 // "Usage: kalvit-convert [OPTION]... [TEXT]..." and the rest of --help.
 std::string_view HelpText();

@@ -69,8 +69,7 @@ char LocaleSeparator() {
 
 Charset LocaleCharset() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? Charset::Utf8
-                                                                   : Charset::SingleByte;
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? Charset::Utf8 : Charset::SingleByte;
 }
 
 }  // namespace kalvit::convert::system_io

@@ -71,9 +71,7 @@ void TApplication::SetTitle(const QString& title) {
   if (mainForm_ && mainForm_->testAttribute(Qt::WA_WState_Created)) NameMainWindow();
 }
 
-void TApplication::NameMainWindow() {
-  SetX11WindowNames(mainForm_.get(), mainForm_->windowTitle(), title_);
-}
+void TApplication::NameMainWindow() { SetX11WindowNames(mainForm_.get(), mainForm_->windowTitle(), title_); }
 
 int TApplication::Run() {
   if (!mainForm_) return 0;

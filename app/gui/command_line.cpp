@@ -11,12 +11,12 @@ namespace {
 // Qt's standard options that take a value in the next argument; the value is
 // never read as one of our options (`-qwindowtitle --help` is a title).
 constexpr std::array<std::string_view, 12> kQtOptionsWithValue = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
-    "-qwindowtitle", "-session", "-display", "-geometry", "-style", "-stylesheet"};
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+    "-display",         "-geometry",           "-style",         "-stylesheet"};
 
 bool TakesValue(std::string_view argument) {
-  return std::find(kQtOptionsWithValue.begin(), kQtOptionsWithValue.end(), argument) !=
-         kQtOptionsWithValue.end();
+  return std::find(kQtOptionsWithValue.begin(), kQtOptionsWithValue.end(), argument) != kQtOptionsWithValue.end();
 }
 
 }  // namespace
@@ -33,9 +33,7 @@ StartAction ActionFromArguments(const std::vector<std::string>& arguments) {
   return StartAction::RunWindow;
 }
 
-std::string VersionText() {
-  return "kalvit (Kalvit) " KALVIT_VERSION "\n";
-}
+std::string VersionText() { return "kalvit (Kalvit) " KALVIT_VERSION "\n"; }
 
 std::string HelpText() {
   return "Usage: kalvit [OPTION]...\n"

@@ -124,8 +124,8 @@ std::string ProbeWayland(const std::string& display, const EnvironmentReader& en
 std::vector<std::string> AvailablePlugins(const std::vector<std::string>& arguments,
                                           const EnvironmentReader& environment) {
   QStringList folders;
-  for (const std::string& extra : {LastOptionValue(arguments, "-platformpluginpath"),
-                                   environment("QT_QPA_PLATFORM_PLUGIN_PATH")}) {
+  for (const std::string& extra :
+       {LastOptionValue(arguments, "-platformpluginpath"), environment("QT_QPA_PLATFORM_PLUGIN_PATH")}) {
     if (!extra.empty()) folders << QString::fromLocal8Bit(extra);
   }
   for (const QString& path : QCoreApplication::libraryPaths()) folders << path + QStringLiteral("/platforms");
@@ -134,8 +134,8 @@ std::vector<std::string> AvailablePlugins(const std::vector<std::string>& argume
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files)) {
       const QPluginLoader loader(dir.filePath(file));
-      const QJsonArray names = loader.metaData().value(QStringLiteral("MetaData")).toObject()
-                                   .value(QStringLiteral("Keys")).toArray();
+      const QJsonArray names =
+          loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
       for (const auto& name : names) keys.push_back(Printable(name.toString().toLower().toStdString()));
     }
   }
@@ -185,12 +185,11 @@ WatchState& Watch() {
   if (needPlugins) {
     available = AvailablePlugins(state.arguments, environment);
     for (PlatformAttempt& attempt : attempts) {
-      attempt.pluginFound = std::find(available.begin(), available.end(), PluginName(attempt.platform)) !=
-                            available.end();
+      attempt.pluginFound =
+          std::find(available.begin(), available.end(), PluginName(attempt.platform)) != available.end();
     }
   }
-  const std::string line =
-      DisplayFailureLine(attempts, available, fatalMessage.section(u'\n', 0, 0).toStdString());
+  const std::string line = DisplayFailureLine(attempts, available, fatalMessage.section(u'\n', 0, 0).toStdString());
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   // Nothing has been shown or written; the half-built application needs no
@@ -250,8 +249,7 @@ std::string DisplayOf(const std::string& platform, const std::vector<std::string
 }
 
 std::string DisplayFailureLine(const std::vector<PlatformAttempt>& attempts,
-                               const std::vector<std::string>& availablePlugins,
-                               const std::string& qtMessage) {
+                               const std::vector<std::string>& availablePlugins, const std::string& qtMessage) {
   std::vector<std::string> parts;
   bool explained = false;
   for (const PlatformAttempt& attempt : attempts) {

@@ -52,8 +52,7 @@ std::string Printable(const std::string& text);
 //   {xcb, "", "DISPLAY is not set"} ->
 //   "kalvit: cannot open the window: platform xcb: no X display (DISPLAY is not set)"
 std::string DisplayFailureLine(const std::vector<PlatformAttempt>& attempts,
-                               const std::vector<std::string>& availablePlugins,
-                               const std::string& qtMessage);
+                               const std::vector<std::string>& availablePlugins, const std::string& qtMessage);
 
 // Holds Qt's messages back while it lives, until Done(); see above.
 class StartWatch {

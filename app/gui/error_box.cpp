@@ -52,7 +52,8 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
   icon_ = new QLabel(this);
   icon_->setObjectName(QStringLiteral("StopIcon"));
   const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+  icon_->setPixmap(style()
+                       ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
                        .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
   icon_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -84,11 +85,10 @@ QWidget* TErrorBox::CreateMessageWidget() {
   view_ = new TMessageView(message_, this);
   view_->setObjectName(QStringLiteral("MessageView"));
   view_->setFrameShape(QFrame::NoFrame);
-  const QRect screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
-                           ->availableGeometry();
+  const QRect screen =
+      (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
   const int lineHeight = QFontMetrics(font()).lineSpacing();
-  view_->setFixedSize(std::min(kMaxLineWidth, screen.width() * 2 / 3),
-                      std::min(lineHeight * 12, screen.height() / 2));
+  view_->setFixedSize(std::min(kMaxLineWidth, screen.width() * 2 / 3), std::min(lineHeight * 12, screen.height() / 2));
   return view_;
 }
 

@@ -66,9 +66,7 @@ class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextIn
     const qsizetype end = endOffset < 0 ? whole.size() : std::clamp<qsizetype>(endOffset, start, whole.size());
     return whole.mid(start, end - start);
   }
-  int characterCount() const override {
-    return static_cast<int>(std::min<qsizetype>(View()->Text().size(), INT_MAX));
-  }
+  int characterCount() const override { return static_cast<int>(std::min<qsizetype>(View()->Text().size(), INT_MAX)); }
   QRect characterRect(int offset) const override {
     const QRect inView = View()->CharacterRect(offset);
     return QRect(View()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
@@ -102,8 +100,7 @@ QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
 
 }  // namespace
 
-TMessageView::TMessageView(const QString& text, QWidget* parent)
-    : QAbstractScrollArea(parent), text_(text) {
+TMessageView::TMessageView(const QString& text, QWidget* parent) : QAbstractScrollArea(parent), text_(text) {
   static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
   Q_UNUSED(accessible);
   setFocusPolicy(Qt::StrongFocus);

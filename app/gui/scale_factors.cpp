@@ -44,7 +44,8 @@ std::optional<std::string> ScaleFactorProblem(const std::string& value, bool per
 }
 
 void IgnoreUnusableScaleFactors() {
-  for (const auto& [name, perScreen] : {std::pair{"QT_SCALE_FACTOR", false}, std::pair{"QT_SCREEN_SCALE_FACTORS", true}}) {
+  for (const auto& [name, perScreen] :
+       {std::pair{"QT_SCALE_FACTOR", false}, std::pair{"QT_SCREEN_SCALE_FACTORS", true}}) {
     const char* value = std::getenv(name);
     if (value == nullptr) continue;
     const std::optional<std::string> problem = ScaleFactorProblem(value, perScreen);

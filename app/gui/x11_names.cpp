@@ -21,11 +21,11 @@ xcb_atom_t Atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
   return atom;
 }
 
-void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-             xcb_atom_t type, const QString& text) {
+void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+             const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                      static_cast<uint32_t>(bytes.size()), bytes.constData());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8, static_cast<uint32_t>(bytes.size()),
+                      bytes.constData());
 }
 
 }  // namespace

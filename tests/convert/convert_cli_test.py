@@ -33,8 +33,7 @@ def run(args, stdin=b"", env=None):
     if TARGET_LOCALES and env is not None and "LOCPATH" not in env:
         env = {**env, "LOCPATH": TARGET_LOCALES}
     started = time.monotonic()
-    done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env,
-                          check=False)
+    done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False)
     return done.returncode, done.stdout, done.stderr, time.monotonic() - started
 
 
@@ -71,52 +70,50 @@ class Conversions(Case):
         rows = [
             ("two texts to Fahrenheit", ["--to-fahrenheit", "37", "36.6"], 0, b"98.6\n97.88\n", b""),
             ("short option", ["-f", "0", "100", "-40"], 0, b"32\n212\n-40\n", b""),
-            ("to Celsius", ["--to-celsius", "98.6", "0", "90.4"], 0,
-             b"37\n-17.7777777777778\n32.4444444444445\n", b""),
+            ("to Celsius", ["--to-celsius", "98.6", "0", "90.4"], 0, b"37\n-17.7777777777778\n32.4444444444445\n", b""),
             ("negative first text", ["-c", "-459.67"], 0, b"-273.15\n", b""),
-            ("a dash and a digit or a point is a text", ["-f", "-40", "-.5"], 0, b"-40\n31.1\n",
-             b""),
-            ("a dash and a sign other than a letter is a text", ["-f", "-,5"], 1, b"\n",
-             rejected(1, "-,5")),
+            ("a dash and a digit or a point is a text", ["-f", "-40", "-.5"], 0, b"-40\n31.1\n", b""),
+            ("a dash and a sign other than a letter is a text", ["-f", "-,5"], 1, b"\n", rejected(1, "-,5")),
             ("short options together", ["-ff", "0"], 0, b"32\n", b""),
             ("texts after --", ["-f", "--", "--5", "1"], 1, b"\n33.8\n", rejected(1, "--5")),
-            ("options after a text are texts", ["-f", "37", "-c"], 1, b"98.6\n\n",
-             rejected(2, "-c")),
+            ("options after a text are texts", ["-f", "37", "-c"], 1, b"98.6\n\n", rejected(2, "-c")),
             ("empty text: empty line, no message", ["-f", "", "37"], 0, b"\n98.6\n", b""),
-            ("errors numbered by argument", ["-f", "1", "abc", "2", "1e308", " "], 1,
-             b"33.8\n\n35.6\n\n\n",
-             rejected(2, "abc") + line_error(4, "Floating point overflow.") + rejected(5, " ")),
-            ("overflow in the formula", ["-f", "9.98718408256842e307", "9.987184082568422e307"], 1,
-             b"1.79769313486232E308\n\n", line_error(2, "Floating point overflow.")),
+            (
+                "errors numbered by argument",
+                ["-f", "1", "abc", "2", "1e308", " "],
+                1,
+                b"33.8\n\n35.6\n\n\n",
+                rejected(2, "abc") + line_error(4, "Floating point overflow.") + rejected(5, " "),
+            ),
+            (
+                "overflow in the formula",
+                ["-f", "9.98718408256842e307", "9.987184082568422e307"],
+                1,
+                b"1.79769313486232E308\n\n",
+                line_error(2, "Floating point overflow."),
+            ),
             ("same direction twice", ["-f", "--to-fahrenheit", "5."], 0, b"41\n", b""),
-            ("scientific output", ["-c", "32.0001", "1e20"], 0,
-             b"5.55555555573998E-5\n5.55555555555556E19\n", b""),
+            ("scientific output", ["-c", "32.0001", "1e20"], 0, b"5.55555555573998E-5\n5.55555555555556E19\n", b""),
         ]
         for name, args, status, out, err in rows:
             self.expect(name, args, b"", status, out, err, env={"LC_ALL": "C"})
 
     def test_standard_input(self):
         rows = [
-            ("lines with \\r\\n", ["-f"], b"37\r\n\r\n1-2\r\n36.6", 1, b"98.6\n\n\n97.88\n",
-             rejected(3, "1-2")),
+            ("lines with \\r\\n", ["-f"], b"37\r\n\r\n1-2\r\n36.6", 1, b"98.6\n\n\n97.88\n", rejected(3, "1-2")),
             ("last line without newline", ["-c"], b"212\n32", 0, b"100\n0\n", b""),
             ("empty input", ["-f"], b"", 0, b"", b""),
             ("one empty line", ["-f"], b"\n", 0, b"\n", b""),
             ("a lone \\r is an empty text", ["-f"], b"\r\n", 0, b"\n", b""),
-            ("only the \\r before \\n is dropped", ["-f"], b"5\r\r\n", 1, b"\n",
-             rejected(1, "5\\x0D")),
-            ("\\r inside a line stays, shown escaped", ["-f"], b"1\r2\n", 1, b"\n",
-             rejected(1, "1\\x0D2")),
-            ("blanks kept in the message", ["-f"], b" 12 \n 1 2 \n", 1, b"53.6\n\n",
-             rejected(2, " 1 2 ")),
+            ("only the \\r before \\n is dropped", ["-f"], b"5\r\r\n", 1, b"\n", rejected(1, "5\\x0D")),
+            ("\\r inside a line stays, shown escaped", ["-f"], b"1\r2\n", 1, b"\n", rejected(1, "1\\x0D2")),
+            ("blanks kept in the message", ["-f"], b" 12 \n 1 2 \n", 1, b"53.6\n\n", rejected(2, " 1 2 ")),
             # The window's rule: a pasted "3<NUL>7" stays in the box and converts
             # as 3; a rejected text is quoted whole, NUL and all.
             ("reading stops at a NUL", ["-f"], b"12\x00junk\n", 0, b"53.6\n", b""),
             ("3 NUL 7 converts as 3", ["-f"], b"3\x007\n", 0, b"37.4\n", b""),
-            ("a rejected text with a NUL is quoted whole", ["-f"], b"1-\x002\n", 1, b"\n",
-             rejected(1, "1-\\x002")),
-            ("a NUL-first text is quoted whole", ["-f"], b"\x005\n", 1, b"\n",
-             rejected(1, "\\x005")),
+            ("a rejected text with a NUL is quoted whole", ["-f"], b"1-\x002\n", 1, b"\n", rejected(1, "1-\\x002")),
+            ("a NUL-first text is quoted whole", ["-f"], b"\x005\n", 1, b"\n", rejected(1, "\\x005")),
         ]
         for name, args, stdin, status, out, err in rows:
             self.expect(name, args, stdin, status, out, err, env={"LC_ALL": "C"})
@@ -125,14 +122,17 @@ class Conversions(Case):
         # name, arguments, stdin, status, stdout, stderr
         rows = [
             ("- alone", ["-f", "-"], b"37\n100\n", 0, b"98.6\n212\n", b""),
-            ("- in its place among texts", ["-f", "0", "-", "100"], b"37\n36.6", 0,
-             b"32\n98.6\n97.88\n212\n", b""),
+            ("- in its place among texts", ["-f", "0", "-", "100"], b"37\n36.6", 0, b"32\n98.6\n97.88\n212\n", b""),
             ("- after --", ["-c", "--", "-", "32"], b"212\n", 0, b"100\n0\n", b""),
-            ("numbers count output lines across texts and input", ["-f", "x", "-", "y"],
-             b"37\nz\n", 1, b"\n98.6\n\n\n",
-             rejected(1, "x") + rejected(3, "z") + rejected(4, "y")),
-            ("a second - finds the input at its end", ["-f", "-", "1", "-"], b"37\n", 0,
-             b"98.6\n33.8\n", b""),
+            (
+                "numbers count output lines across texts and input",
+                ["-f", "x", "-", "y"],
+                b"37\nz\n",
+                1,
+                b"\n98.6\n\n\n",
+                rejected(1, "x") + rejected(3, "z") + rejected(4, "y"),
+            ),
+            ("a second - finds the input at its end", ["-f", "-", "1", "-"], b"37\n", 0, b"98.6\n33.8\n", b""),
             ("-- then nothing reads standard input", ["-f", "--"], b"0\n", 0, b"32\n", b""),
         ]
         for name, args, stdin, status, out, err in rows:
@@ -154,120 +154,196 @@ class Conversions(Case):
             for row in rows:
                 name, text = row[0], row[1]
                 quoted = row[column]
-                for how, args, stdin in (("argument", ["-f", "--", text], b""),
-                                         ("input line", ["-f"], text + b"\n")):
-                    self.expect(f"{name} as {how} ({locale})", args, stdin, 1, b"\n",
-                           escaped_rejection(1, quoted), env={"LC_ALL": locale})
+                for how, args, stdin in (("argument", ["-f", "--", text], b""), ("input line", ["-f"], text + b"\n")):
+                    self.expect(
+                        f"{name} as {how} ({locale})",
+                        args,
+                        stdin,
+                        1,
+                        b"\n",
+                        escaped_rejection(1, quoted),
+                        env={"LC_ALL": locale},
+                    )
         # A line feed can only come inside an argument.
-        self.expect("line feed in an argument", ["-c", "1\n2", "32"], b"", 1, b"\n0\n",
-               escaped_rejection(1, b"1\\x0A2"), env={"LC_ALL": "C.UTF-8"})
+        self.expect(
+            "line feed in an argument",
+            ["-c", "1\n2", "32"],
+            b"",
+            1,
+            b"\n0\n",
+            escaped_rejection(1, b"1\\x0A2"),
+            env={"LC_ALL": "C.UTF-8"},
+        )
         # Standard output is never escaped: the separator is written as given.
-        self.expect("output unescaped", ["-f", "--separator=\\", "36\\6"], b"", 0, b"97\\88\n", b"",
-               env={"LC_ALL": "C"})
+        self.expect(
+            "output unescaped", ["-f", "--separator=\\", "36\\6"], b"", 0, b"97\\88\n", b"", env={"LC_ALL": "C"}
+        )
 
     def test_usage(self):
         no_direction = b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\n"
-        bad_separator = (b"': give one printable ASCII character other than a digit, a sign, "
-                         b"'e' or 'E'\n")
+        bad_separator = b"': give one printable ASCII character other than a digit, a sign, " b"'e' or 'E'\n"
         # name, arguments, the reason line
         rows = [
             ("no direction", ["37"], no_direction),
             ("no arguments", [], no_direction),
-            ("both directions", ["-f", "-c", "1"],
-             b"kalvit-convert: conflicting directions: give only one of --to-fahrenheit (-f) and "
-             b"--to-celsius (-c)\n"),
-            ("unknown option", ["--to-kelvin", "1"],
-             b"kalvit-convert: unrecognized option '--to-kelvin'\n"),
+            (
+                "both directions",
+                ["-f", "-c", "1"],
+                b"kalvit-convert: conflicting directions: give only one of --to-fahrenheit (-f) and "
+                b"--to-celsius (-c)\n",
+            ),
+            ("unknown option", ["--to-kelvin", "1"], b"kalvit-convert: unrecognized option '--to-kelvin'\n"),
             ("unknown short option", ["-x", "37"], b"kalvit-convert: unrecognized option '-x'\n"),
-            ("unknown short option after a direction", ["-f", "-k", "37"],
-             b"kalvit-convert: unrecognized option '-k'\n"),
-            ("unknown letter among short options", ["-fx", "37"],
-             b"kalvit-convert: unrecognized option '-fx'\n"),
+            (
+                "unknown short option after a direction",
+                ["-f", "-k", "37"],
+                b"kalvit-convert: unrecognized option '-k'\n",
+            ),
+            ("unknown letter among short options", ["-fx", "37"], b"kalvit-convert: unrecognized option '-fx'\n"),
             ("a word is not a text", ["-f", "-abc"], b"kalvit-convert: unrecognized option '-abc'\n"),
-            ("both directions together", ["-fc", "37"],
-             b"kalvit-convert: conflicting directions: give only one of --to-fahrenheit (-f) and "
-             b"--to-celsius (-c)\n"),
-            ("unknown option with controls", ["--\x1b]0;owned\x07"],
-             b"kalvit-convert: unrecognized option '--\\x1B]0;owned\\x07'\n"),
-            ("separator without value", ["-f", "--separator"],
-             b"kalvit-convert: option '--separator' requires an argument\n"),
-            ("flag with a value", ["--version=2"],
-             b"kalvit-convert: option '--version' doesn't allow an argument\n"),
-            ("separator too long", ["-f", "--separator", ",,", "1"],
-             b"kalvit-convert: invalid separator ',," + bad_separator),
-            ("separator is a digit", ["-f", "--separator", "5", "1"],
-             b"kalvit-convert: invalid separator '5" + bad_separator),
-            ("separator is e", ["-f", "--separator=e", "1"],
-             b"kalvit-convert: invalid separator 'e" + bad_separator),
-            ("separator empty", ["-f", "--separator", "", "1"],
-             b"kalvit-convert: invalid separator '" + bad_separator),
-            ("separator a control", ["-f", "--separator", "\x1b", "1"],
-             b"kalvit-convert: invalid separator '\\x1B" + bad_separator),
+            (
+                "both directions together",
+                ["-fc", "37"],
+                b"kalvit-convert: conflicting directions: give only one of --to-fahrenheit (-f) and "
+                b"--to-celsius (-c)\n",
+            ),
+            (
+                "unknown option with controls",
+                ["--\x1b]0;owned\x07"],
+                b"kalvit-convert: unrecognized option '--\\x1B]0;owned\\x07'\n",
+            ),
+            (
+                "separator without value",
+                ["-f", "--separator"],
+                b"kalvit-convert: option '--separator' requires an argument\n",
+            ),
+            ("flag with a value", ["--version=2"], b"kalvit-convert: option '--version' doesn't allow an argument\n"),
+            (
+                "separator too long",
+                ["-f", "--separator", ",,", "1"],
+                b"kalvit-convert: invalid separator ',," + bad_separator,
+            ),
+            (
+                "separator is a digit",
+                ["-f", "--separator", "5", "1"],
+                b"kalvit-convert: invalid separator '5" + bad_separator,
+            ),
+            ("separator is e", ["-f", "--separator=e", "1"], b"kalvit-convert: invalid separator 'e" + bad_separator),
+            ("separator empty", ["-f", "--separator", "", "1"], b"kalvit-convert: invalid separator '" + bad_separator),
+            (
+                "separator a control",
+                ["-f", "--separator", "\x1b", "1"],
+                b"kalvit-convert: invalid separator '\\x1B" + bad_separator,
+            ),
         ]
         for name, args, reason in rows:
-            self.expect(f"usage error, {name}", args, b"37\n", 2, b"", reason + TRY_HELP,
-                   env={"LC_ALL": "C"})
+            self.expect(f"usage error, {name}", args, b"37\n", 2, b"", reason + TRY_HELP, env={"LC_ALL": "C"})
 
     def test_help_and_version(self):
-        for args in (["--help"], ["-h"], ["-f", "--help", "37"], ["--help", "--version"],
-                     ["-fh"]):
+        for args in (["--help"], ["-h"], ["-f", "--help", "37"], ["--help", "--version"], ["-fh"]):
             with self.subTest(f"{args}"):
                 status, out, err, _ = run(args, env={"LC_ALL": "C"})
                 self.assertEqual(status, 0)
-                self.assertTrue(out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\n"),
-                                repr(out[:80]))
-                for part in (b"\n  -f, --to-fahrenheit  ", b"\n  -c, --to-celsius     ",
-                             b"\n      --separator=C    ", b"\n  -h, --help           ",
-                             b"\n      --version        ", b"\nExit status:\n", b"\\x1B",
-                             b"\\u202E", b"\n 2  if the command line was wrong\n"):
+                self.assertTrue(out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\n"), repr(out[:80]))
+                for part in (
+                    b"\n  -f, --to-fahrenheit  ",
+                    b"\n  -c, --to-celsius     ",
+                    b"\n      --separator=C    ",
+                    b"\n  -h, --help           ",
+                    b"\n      --version        ",
+                    b"\nExit status:\n",
+                    b"\\x1B",
+                    b"\\u202E",
+                    b"\n 2  if the command line was wrong\n",
+                ):
                     self.assertIn(part, out)
                 self.assertEqual(err, b"")
         for args in (["--version"], ["-c", "--version", "1"], ["--version", "--help"]):
-            self.expect(f"{args}", args, b"", 0, f"kalvit-convert (Kalvit) {VERSION}\n".encode(), b"",
-                   env={"LC_ALL": "C"})
+            self.expect(
+                f"{args}", args, b"", 0, f"kalvit-convert (Kalvit) {VERSION}\n".encode(), b"", env={"LC_ALL": "C"}
+            )
 
     def test_separator(self):
-        self.expect("separator ','", ["-f", "--separator", ",", "36,6", "36.6", ",5"], b"", 1,
-               b"97,88\n\n32,9\n", rejected(2, "36.6"), env={"LC_ALL": "C"})
-        self.expect("separator '=' form", ["-c", "--separator=,", "32,0001"], b"", 0,
-               b"5,55555555573998E-5\n", b"", env={"LC_ALL": "C"})
-        self.expect("C locale gives '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\n\n",
-               rejected(2, "36,6"), env={"LC_ALL": "C"})
+        self.expect(
+            "separator ','",
+            ["-f", "--separator", ",", "36,6", "36.6", ",5"],
+            b"",
+            1,
+            b"97,88\n\n32,9\n",
+            rejected(2, "36.6"),
+            env={"LC_ALL": "C"},
+        )
+        self.expect(
+            "separator '=' form",
+            ["-c", "--separator=,", "32,0001"],
+            b"",
+            0,
+            b"5,55555555573998E-5\n",
+            b"",
+            env={"LC_ALL": "C"},
+        )
+        self.expect(
+            "C locale gives '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\n\n", rejected(2, "36,6"), env={"LC_ALL": "C"}
+        )
         with tempfile.TemporaryDirectory() as locales:
             made = shutil.which("localedef") and subprocess.run(
-                ["localedef", *(["--big-endian"] if BIG_ENDIAN else []), "-i", "de_DE", "-f", "UTF-8",
-                 os.path.join(locales, "de_DE.UTF-8")],
-                capture_output=True, check=False).returncode in (0, 1)
+                [
+                    "localedef",
+                    *(["--big-endian"] if BIG_ENDIAN else []),
+                    "-i",
+                    "de_DE",
+                    "-f",
+                    "UTF-8",
+                    os.path.join(locales, "de_DE.UTF-8"),
+                ],
+                capture_output=True,
+                check=False,
+            ).returncode in (0, 1)
             if not made or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
                 self.skipTest("locale with a decimal comma: localedef could not build de_DE.UTF-8")
             env = {"LOCPATH": locales, "LC_ALL": "de_DE.UTF-8"}
-            self.expect("locale de_DE gives ','", ["-f", "36,6", "36.6"], b"", 1, b"97,88\n\n",
-                   rejected(2, "36.6"), env=env)
-            self.expect("--separator overrides the locale", ["-f", "--separator", ".", "36.6"], b"", 0,
-                   b"97.88\n", b"", env=env)
+            self.expect(
+                "locale de_DE gives ','", ["-f", "36,6", "36.6"], b"", 1, b"97,88\n\n", rejected(2, "36.6"), env=env
+            )
+            self.expect(
+                "--separator overrides the locale", ["-f", "--separator", ".", "36.6"], b"", 0, b"97.88\n", b"", env=env
+            )
 
     def test_long_texts(self):
         nines = "9" * 4933
-        self.expect("4933 nines quoted in full", ["-f"], nines.encode() + b"\n", 1, b"\n",
-               rejected(1, nines), env={"LC_ALL": "C"})
-        self.expect("4932 nines overflow the double", ["-c", "9" * 4932], b"", 1, b"\n",
-               line_error(1, "Floating point overflow."), env={"LC_ALL": "C"})
+        self.expect(
+            "4933 nines quoted in full",
+            ["-f"],
+            nines.encode() + b"\n",
+            1,
+            b"\n",
+            rejected(1, nines),
+            env={"LC_ALL": "C"},
+        )
+        self.expect(
+            "4932 nines overflow the double",
+            ["-c", "9" * 4932],
+            b"",
+            1,
+            b"\n",
+            line_error(1, "Floating point overflow."),
+            env={"LC_ALL": "C"},
+        )
         digits = "7" * 10_000_000
-        status, out, err, seconds = run(["-f"], ("37\n" + digits + "\n36.6\n").encode(),
-                                        env={"LC_ALL": "C"})
+        status, out, err, seconds = run(["-f"], ("37\n" + digits + "\n36.6\n").encode(), env={"LC_ALL": "C"})
         with self.subTest("10 MB line"):
             self.assertEqual(status, 1)
             self.assertEqual(out, b"98.6\n\n97.88\n")
             self.assertTrue(err == rejected(2, digits), f"{len(err)} bytes: {err[:100]!r}")
         print(f"10 MB digit line through kalvit-convert: {seconds:.3f} s")
         zeros = "0." + "0" * 10_000_000 + "1"
-        self.expect("10 MB fraction reads as zero", ["-c"], zeros.encode(), 0, b"-17.7777777777778\n",
-               b"", env={"LC_ALL": "C"})
+        self.expect(
+            "10 MB fraction reads as zero", ["-c"], zeros.encode(), 0, b"-17.7777777777778\n", b"", env={"LC_ALL": "C"}
+        )
 
     def test_million_lines(self):
         texts = ["37", "36.6", "-17.7777777777778", "1e15", "9.98718408256842e307", "1-2", ""]
-        expected = ["98.6", "97.88", "-3.9791087091956E-14", "1.80000000000003E15",
-                    "1.79769313486232E308", "", ""]
+        expected = ["98.6", "97.88", "-3.9791087091956E-14", "1.80000000000003E15", "1.79769313486232E308", "", ""]
         count = 1_000_000
         stdin = "".join(texts[i % len(texts)] + "\n" for i in range(count)).encode()
         status, out, err, seconds = run(["-f"], stdin, env={"LC_ALL": "C"})
@@ -287,8 +363,9 @@ class Conversions(Case):
 
     def test_answers_line_by_line(self):
         """A line written to a waiting converter is answered before the next one comes."""
-        process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, env={"LC_ALL": "C"})
+        process = subprocess.Popen(
+            [PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env={"LC_ALL": "C"}
+        )
         try:
             for text, answer in ((b"37\n", b"98.6\n"), (b"100\n", b"212\n")):
                 process.stdin.write(text)
@@ -307,16 +384,20 @@ class Completion(Case):
     """The bash completion offers options only where an option can come."""
 
     def complete(self, words):
-        script = (f"source {ROOT}/app/desktop/completion/kalvit-convert\n"
-                  "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=()\n"
-                  "_kalvit_convert; printf '%s\\n' \"${COMPREPLY[@]}\"\n")
-        done = subprocess.run(["bash", "-c", script, "bash", "kalvit-convert", *words],
-                              capture_output=True, text=True, check=True)
+        script = (
+            f"source {ROOT}/app/desktop/completion/kalvit-convert\n"
+            'COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=()\n'
+            "_kalvit_convert; printf '%s\\n' \"${COMPREPLY[@]}\"\n"
+        )
+        done = subprocess.run(
+            ["bash", "-c", script, "bash", "kalvit-convert", *words], capture_output=True, text=True, check=True
+        )
         return sorted(line for line in done.stdout.split("\n") if line)
 
     def test_offers(self):
-        all_options = sorted(["--to-fahrenheit", "-f", "--to-celsius", "-c", "--separator",
-                              "--help", "-h", "--version"])
+        all_options = sorted(
+            ["--to-fahrenheit", "-f", "--to-celsius", "-c", "--separator", "--help", "-h", "--version"]
+        )
         # words before the cursor and the word being completed, what is offered
         rows = [
             (["-"], all_options),
@@ -341,9 +422,10 @@ if __name__ == "__main__":
     BIG_ENDIAN = "--big-endian" in sys.argv[3:]
     with tempfile.TemporaryDirectory() as target_locales:
         if BIG_ENDIAN:
-            subprocess.run(["localedef", "--big-endian", "-i", "C", "-f", "UTF-8",
-                            os.path.join(target_locales, "C.UTF-8")], capture_output=True,
-                           check=False)
+            subprocess.run(
+                ["localedef", "--big-endian", "-i", "C", "-f", "UTF-8", os.path.join(target_locales, "C.UTF-8")],
+                capture_output=True,
+                check=False,
+            )
             TARGET_LOCALES = target_locales
-        unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--big-endian"]],
-                      verbosity=2)
+        unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--big-endian"]], verbosity=2)

@@ -53,6 +53,7 @@ def child_setup(close=(), ignore_sigpipe=False, address_space=None):
             os.close(fd)
         if address_space is not None:
             resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
     return setup
 
 
@@ -87,8 +88,9 @@ class Case(unittest.TestCase):
 
     def run_bounded(self, args, stdin, stdout, stderr=subprocess.PIPE, **setup):
         started = time.monotonic()
-        process = subprocess.Popen([PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr,
-                                   env=ENV, preexec_fn=child_setup(**setup))
+        process = subprocess.Popen(
+            [PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr, env=ENV, preexec_fn=child_setup(**setup)
+        )
         # Messages are few; reading after the end cannot block the program.
         status, seconds = self.finish(process, started)
         err = b""
@@ -105,20 +107,18 @@ class FailedWrites(Case):
             # name, arguments, endless input line (None: no input), stdout, stderr, expected stderr
             rows = [
                 ("endless input to /dev/full", ["-f"], "37", full, subprocess.PIPE, WRITE_FULL),
-                ("texts to /dev/full", ["-f", "37", "36.6"], None, full, subprocess.PIPE,
-                 WRITE_FULL),
+                ("texts to /dev/full", ["-f", "37", "36.6"], None, full, subprocess.PIPE, WRITE_FULL),
                 ("--help to /dev/full", ["--help"], None, full, subprocess.PIPE, WRITE_FULL),
-                ("--version to /dev/full", ["--version"], None, full, subprocess.PIPE,
-                 WRITE_FULL),
-                ("endless rejected input, standard error /dev/full", ["-f"], "abc", devnull,
-                 full, None),
+                ("--version to /dev/full", ["--version"], None, full, subprocess.PIPE, WRITE_FULL),
+                ("endless rejected input, standard error /dev/full", ["-f"], "abc", devnull, full, None),
             ]
             for name, args, line, stdout, stderr, expected in rows:
                 with self.subTest(name):
                     source = endless(line) if line is not None else None
                     try:
                         status, err, seconds = self.run_bounded(
-                            args, source.stdout if source else devnull, stdout, stderr)
+                            args, source.stdout if source else devnull, stdout, stderr
+                        )
                     finally:
                         if source:
                             stop(source)
@@ -130,9 +130,14 @@ class FailedWrites(Case):
     def test_closed_pipe_with_sigpipe_ignored(self):
         source = endless("37")
         started = time.monotonic()
-        process = subprocess.Popen([PROGRAM, "-f"], stdin=source.stdout, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, env=ENV,
-                                   preexec_fn=child_setup(ignore_sigpipe=True))
+        process = subprocess.Popen(
+            [PROGRAM, "-f"],
+            stdin=source.stdout,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=ENV,
+            preexec_fn=child_setup(ignore_sigpipe=True),
+        )
         source.stdout.close()
         first = process.stdout.readline()
         process.stdout.close()  # as `head -1` does
@@ -147,8 +152,10 @@ class FailedWrites(Case):
         self.assertEqual(first, b"98.6\n")
         self.assertEqual(status, 1)
         self.assertEqual(err, WRITE_PIPE)
-        print(f"pipe closed early, SIGPIPE ignored: ended {time.monotonic() - closed:.3f} s "
-              f"after the close ({closed - started:.3f} s to the first line)")
+        print(
+            f"pipe closed early, SIGPIPE ignored: ended {time.monotonic() - closed:.3f} s "
+            f"after the close ({closed - started:.3f} s to the first line)"
+        )
 
     def test_no_more_input_read_after_a_failed_write(self):
         """The input is a file shared with the program, so its offset shows
@@ -157,8 +164,10 @@ class FailedWrites(Case):
         with tempfile.TemporaryFile() as source, open("/dev/full", "wb") as full:
             source.write(b"37\nabc\n" * 1_000_000)
             size = source.tell()
-            for name, stdout, stderr in (("standard output /dev/full", full, subprocess.DEVNULL),
-                                         ("standard error /dev/full", subprocess.DEVNULL, full)):
+            for name, stdout, stderr in (
+                ("standard output /dev/full", full, subprocess.DEVNULL),
+                ("standard error /dev/full", subprocess.DEVNULL, full),
+            ):
                 with self.subTest(name):
                     source.seek(0)
                     status, _, _ = self.run_bounded(["-f"], source, stdout, stderr)
@@ -198,8 +207,9 @@ class FullDisk(Case):
 
     def convert_count_into(self, out, **env):
         source = "".join(f"{i}\n" for i in range(1, self.COUNT + 1)).encode()
-        process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=out,
-                                   stderr=subprocess.PIPE, env={**ENV, **env})
+        process = subprocess.Popen(
+            [PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=out, stderr=subprocess.PIPE, env={**ENV, **env}
+        )
         try:
             process.stdin.write(source)
         except BrokenPipeError:  # it stopped reading, as it should
@@ -214,11 +224,11 @@ class FullDisk(Case):
         """The real thing: `seq 1 100000 | kalvit-convert -f > out` on a
         64 KiB tmpfs (needs root to mount; skipped with the reason if not)."""
         with tempfile.TemporaryDirectory() as mountpoint:
-            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs",
-                                      mountpoint], capture_output=True, check=False)
+            mounted = subprocess.run(
+                ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mountpoint], capture_output=True, check=False
+            )
             if mounted.returncode != 0:
-                self.skipTest("cannot mount a 64 KiB tmpfs here: "
-                              + mounted.stderr.decode(errors="replace").strip())
+                self.skipTest("cannot mount a 64 KiB tmpfs here: " + mounted.stderr.decode(errors="replace").strip())
             try:
                 with open(os.path.join(mountpoint, "out"), "wb") as out:
                     status, err = self.convert_count_into(out)
@@ -240,8 +250,7 @@ class FullDisk(Case):
         for budget in (3, 1000, 1001, 65536 + 5, 70001):
             with self.subTest(f"regular file, {budget} bytes"):
                 with tempfile.TemporaryFile() as out:
-                    status, err = self.convert_count_into(out, LD_PRELOAD=INJECTION,
-                                                          KALVIT_DISK_BUDGET=str(budget))
+                    status, err = self.convert_count_into(out, LD_PRELOAD=INJECTION, KALVIT_DISK_BUDGET=str(budget))
                     out.seek(0)
                     written = out.read()
                 self.assertEqual(status, 1)
@@ -258,8 +267,7 @@ class FullDisk(Case):
                 drain = threading.Thread(target=drain)
                 drain.start()
                 try:
-                    status, err = self.convert_count_into(writer, LD_PRELOAD=INJECTION,
-                                                          KALVIT_DISK_BUDGET=str(budget))
+                    status, err = self.convert_count_into(writer, LD_PRELOAD=INJECTION, KALVIT_DISK_BUDGET=str(budget))
                 finally:
                     os.close(writer)
                     drain.join()
@@ -268,10 +276,15 @@ class FullDisk(Case):
                 self.assertEqual(status, 1)
                 self.assertEqual(len(written), budget)
                 whole = written.count(b"\n")
-                self.check_whole_lines(written[:written.rfind(b"\n") + 1])
-                cut = b"" if written.endswith(b"\n") else (
-                    f"kalvit-convert: standard output is whole up to line {whole}; "
-                    f"a part of line {whole + 1} follows it\n").encode()
+                self.check_whole_lines(written[: written.rfind(b"\n") + 1])
+                cut = (
+                    b""
+                    if written.endswith(b"\n")
+                    else (
+                        f"kalvit-convert: standard output is whole up to line {whole}; "
+                        f"a part of line {whole + 1} follows it\n"
+                    ).encode()
+                )
                 self.assertEqual(err, WRITE_FULL + cut)
 
 
@@ -282,23 +295,24 @@ class ClosedDescriptors(Case):
             # name, arguments, stdin, descriptors closed in the child, status, stdout, stderr
             rows = [
                 ("standard input a directory", ["-f"], directory, (), 1, b"", READ_DIRECTORY),
-                ("a directory after texts", ["-f", "37", "-", "0"], directory, (), 1,
-                 b"98.6\n", READ_DIRECTORY),
+                ("a directory after texts", ["-f", "37", "-", "0"], directory, (), 1, b"98.6\n", READ_DIRECTORY),
                 ("standard input closed", ["-c"], None, (0,), 1, b"", READ_CLOSED),
-                ("standard input closed, texts only", ["-c", "212"], None, (0,), 0, b"100\n",
-                 b""),
-                ("standard output closed", ["-f", "37"], subprocess.DEVNULL, (1,), 1, None,
-                 WRITE_CLOSED),
-                ("standard output closed, nothing to write", ["-f"], subprocess.DEVNULL, (1,),
-                 0, None, b""),
-                ("--version, standard output closed", ["--version"], None, (1,), 1, None,
-                 WRITE_CLOSED),
+                ("standard input closed, texts only", ["-c", "212"], None, (0,), 0, b"100\n", b""),
+                ("standard output closed", ["-f", "37"], subprocess.DEVNULL, (1,), 1, None, WRITE_CLOSED),
+                ("standard output closed, nothing to write", ["-f"], subprocess.DEVNULL, (1,), 0, None, b""),
+                ("--version, standard output closed", ["--version"], None, (1,), 1, None, WRITE_CLOSED),
             ]
             for name, args, stdin, close, status, out, err in rows:
                 with self.subTest(name):
-                    done = subprocess.run([PROGRAM, *args], stdin=stdin, capture_output=True,
-                                          env=ENV, preexec_fn=child_setup(close=close),
-                                          timeout=HANG_GUARD, check=False)
+                    done = subprocess.run(
+                        [PROGRAM, *args],
+                        stdin=stdin,
+                        capture_output=True,
+                        env=ENV,
+                        preexec_fn=child_setup(close=close),
+                        timeout=HANG_GUARD,
+                        check=False,
+                    )
                     self.assertEqual(done.returncode, status)
                     if out is not None:
                         self.assertEqual(done.stdout, out)
@@ -310,8 +324,7 @@ class ClosedDescriptors(Case):
         """The first message fails, and the run ends there."""
         source = endless("abc")
         try:
-            status, _, seconds = self.run_bounded(["-f"], source.stdout, subprocess.DEVNULL,
-                                                  None, close=(2,))
+            status, _, seconds = self.run_bounded(["-f"], source.stdout, subprocess.DEVNULL, None, close=(2,))
         finally:
             stop(source)
         self.assertEqual(status, 1)
@@ -340,7 +353,7 @@ class Memory(Case):
             self.assertTrue(line.startswith(b"kalvit-convert: "), repr(line[:80]))
             self.assertEqual(line.count(b"kalvit-convert"), 1, f"garbled: {line[:120]!r}")
             if line.startswith(b"kalvit-convert: line "):
-                number, text = line[len(b"kalvit-convert: line "):].split(b": ", 1)
+                number, text = line[len(b"kalvit-convert: line ") :].split(b": ", 1)
                 self.assertNotIn(int(number), reported, "one message a line")
                 reported[int(number)] = text
             else:
@@ -370,18 +383,21 @@ class Memory(Case):
         messages = {2: b"'" + bad + REJECT, 4: b"'1-2" + REJECT}
         for mode in ("KALVIT_FAIL_NEW_AT", "KALVIT_FAIL_NEW_FROM"):
             for call in range(1, 500):
-                done = subprocess.run([PROGRAM, "-f"], input=stdin, capture_output=True,
-                                      env={**ENV, "LD_PRELOAD": INJECTION, mode: str(call)},
-                                      timeout=HANG_GUARD, check=False)
+                done = subprocess.run(
+                    [PROGRAM, "-f"],
+                    input=stdin,
+                    capture_output=True,
+                    env={**ENV, "LD_PRELOAD": INJECTION, mode: str(call)},
+                    timeout=HANG_GUARD,
+                    check=False,
+                )
                 with self.subTest(f"{mode}={call}"):
-                    self.check_outcome(done.returncode, done.stdout, done.stderr, expected,
-                                       messages)
+                    self.check_outcome(done.returncode, done.stdout, done.stderr, expected, messages)
                 if done.stdout == b"\n".join(expected) + b"\n" and done.stderr == (
-                        b"".join(b"kalvit-convert: line %d: %s\n" % (n, m)
-                                 for n, m in sorted(messages.items()))):
+                    b"".join(b"kalvit-convert: line %d: %s\n" % (n, m) for n, m in sorted(messages.items()))
+                ):
                     break  # past the last allocation of the run
-            print(f"{mode}: calls 1 to {call - 1} of operator new failed in turn "
-                  f"(the run makes {call - 1})")
+            print(f"{mode}: calls 1 to {call - 1} of operator new failed in turn " f"(the run makes {call - 1})")
 
     def test_address_space_limits(self):
         """A 100 MB rejected line, then 37 and 100, under address-space
@@ -392,21 +408,34 @@ class Memory(Case):
             for megabytes in range(140, 460, 40):
                 with self.subTest(f"ulimit -v {megabytes << 10}"):
                     source.seek(0)
-                    done = subprocess.run([PROGRAM, "-f"], stdin=source, capture_output=True,
-                                          env=ENV, timeout=HANG_GUARD * 4,
-                                          preexec_fn=child_setup(address_space=megabytes << 20),
-                                          check=False)
-                    self.check_outcome(done.returncode, done.stdout, done.stderr,
-                                       [b"", b"98.6", b"212"], {1: b"'" + bad + REJECT})
-                    print(f"ulimit -v {megabytes << 10}: {done.stdout!r}, "
-                          f"{done.stderr[:60]!r}{'...' if len(done.stderr) > 60 else ''}")
+                    done = subprocess.run(
+                        [PROGRAM, "-f"],
+                        stdin=source,
+                        capture_output=True,
+                        env=ENV,
+                        timeout=HANG_GUARD * 4,
+                        preexec_fn=child_setup(address_space=megabytes << 20),
+                        check=False,
+                    )
+                    self.check_outcome(
+                        done.returncode, done.stdout, done.stderr, [b"", b"98.6", b"212"], {1: b"'" + bad + REJECT}
+                    )
+                    print(
+                        f"ulimit -v {megabytes << 10}: {done.stdout!r}, "
+                        f"{done.stderr[:60]!r}{'...' if len(done.stderr) > 60 else ''}"
+                    )
 
     def test_line_too_long_for_memory(self):
         """Under a 300 MB address-space limit, a 600 MB line cannot be held:
         the lines before it are written and the run ends with the reason."""
-        process = subprocess.Popen([PROGRAM, "-f"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV,
-                                   preexec_fn=child_setup(address_space=300 << 20))
+        process = subprocess.Popen(
+            [PROGRAM, "-f"],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=ENV,
+            preexec_fn=child_setup(address_space=300 << 20),
+        )
 
         def feed():
             try:
@@ -436,5 +465,4 @@ class Memory(Case):
 if __name__ == "__main__":
     PROGRAM, INJECTION = sys.argv[1], sys.argv[2]
     MEMORY_LIMIT = "--no-memory-limit" not in sys.argv[3:]
-    unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--no-memory-limit"]],
-                  verbosity=2)
+    unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--no-memory-limit"]], verbosity=2)

@@ -26,8 +26,7 @@ Parsed Parse(const std::vector<const char*>& args, Charset charset = Charset::Ut
   std::vector<const char*> argv(args.size() + 1, "kalvit-convert");
   std::copy(args.begin(), args.end(), argv.begin() + 1);
   Parsed parsed;
-  parsed.error = kalvit::convert::ParseArguments(static_cast<int>(argv.size()), argv.data(),
-                                                 parsed.options, charset);
+  parsed.error = kalvit::convert::ParseArguments(static_cast<int>(argv.size()), argv.data(), parsed.options, charset);
   return parsed;
 }
 
@@ -50,31 +49,26 @@ TEST(ConvertOptions, Accepted) {
       {"long form", {"--to-celsius", "98.6"}, Options::Action::Convert, kToC, {}, {"98.6"}},
       {"no text reads standard input", {"-c"}, Options::Action::Convert, kToC, {}, {"-"}},
       {"- in its place", {"-f", "1", "-", "2"}, Options::Action::Convert, kToF, {}, {"1", "-", "2"}},
-      {"- first ends the options", {"-f", "-", "-c"}, Options::Action::Convert, kToF, {},
-       {"-", "-c"}},
-      {"negative number is a text", {"-f", "-40", "-c"}, Options::Action::Convert, kToF, {},
-       {"-40", "-c"}},
-      {"-- ends the options", {"-f", "--", "--to-celsius", "-"}, Options::Action::Convert, kToF,
-       {}, {"--to-celsius", "-"}},
+      {"- first ends the options", {"-f", "-", "-c"}, Options::Action::Convert, kToF, {}, {"-", "-c"}},
+      {"negative number is a text", {"-f", "-40", "-c"}, Options::Action::Convert, kToF, {}, {"-40", "-c"}},
+      {"-- ends the options",
+       {"-f", "--", "--to-celsius", "-"},
+       Options::Action::Convert,
+       kToF,
+       {},
+       {"--to-celsius", "-"}},
       {"-- with nothing after", {"-f", "--"}, Options::Action::Convert, kToF, {}, {"-"}},
-      {"same direction twice", {"-f", "--to-fahrenheit", "5."}, Options::Action::Convert, kToF,
-       {}, {"5."}},
-      {"separator apart", {"-f", "--separator", ",", "36,6"}, Options::Action::Convert, kToF, ',',
-       {"36,6"}},
-      {"separator joined", {"--separator=;", "-c", "1"}, Options::Action::Convert, kToC, ';',
-       {"1"}},
+      {"same direction twice", {"-f", "--to-fahrenheit", "5."}, Options::Action::Convert, kToF, {}, {"5."}},
+      {"separator apart", {"-f", "--separator", ",", "36,6"}, Options::Action::Convert, kToF, ',', {"36,6"}},
+      {"separator joined", {"--separator=;", "-c", "1"}, Options::Action::Convert, kToC, ';', {"1"}},
       {"help needs no direction", {"--help"}, Options::Action::Help, {}, {}, {"-"}},
       {"-h", {"-h", "37"}, Options::Action::Help, {}, {}, {"37"}},
       {"help after a direction", {"-f", "--help", "37"}, Options::Action::Help, kToF, {}, {"37"}},
       {"version", {"--version"}, Options::Action::Version, {}, {}, {"-"}},
-      {"first of help and version wins", {"--version", "--help"}, Options::Action::Version, {},
-       {}, {"-"}},
-      {"help as a text is a text", {"-f", "1", "--help"}, Options::Action::Convert, kToF, {},
-       {"1", "--help"}},
-      {"a dash and a point is a text", {"-c", "-.5", "-f"}, Options::Action::Convert, kToC, {},
-       {"-.5", "-f"}},
-      {"a dash and a comma is a text", {"-c", "-,5"}, Options::Action::Convert, kToC, {},
-       {"-,5"}},
+      {"first of help and version wins", {"--version", "--help"}, Options::Action::Version, {}, {}, {"-"}},
+      {"help as a text is a text", {"-f", "1", "--help"}, Options::Action::Convert, kToF, {}, {"1", "--help"}},
+      {"a dash and a point is a text", {"-c", "-.5", "-f"}, Options::Action::Convert, kToC, {}, {"-.5", "-f"}},
+      {"a dash and a comma is a text", {"-c", "-,5"}, Options::Action::Convert, kToC, {}, {"-,5"}},
       {"short options together", {"-fh"}, Options::Action::Help, kToF, {}, {"-"}},
   };
   for (const AcceptedCase& c : cases) {
@@ -94,8 +88,7 @@ struct RejectedCase {
 };
 
 TEST(ConvertOptions, UsageErrorReasons) {
-  const char* const kNoDirection =
-      "missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)";
+  const char* const kNoDirection = "missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)";
   const char* const kTwoDirections =
       "conflicting directions: give only one of --to-fahrenheit (-f) and --to-celsius (-c)";
   const RejectedCase cases[] = {
@@ -110,35 +103,39 @@ TEST(ConvertOptions, UsageErrorReasons) {
       {"unknown short option after a direction", {"-c", "-K", "1"}, "unrecognized option '-K'"},
       {"unknown letter among short options", {"-fx", "37"}, "unrecognized option '-fx'"},
       {"both directions together", {"-fc", "37"}, kTwoDirections},
-      {"separator without value", {"-f", "--separator"},
-       "option '--separator' requires an argument"},
+      {"separator without value", {"-f", "--separator"}, "option '--separator' requires an argument"},
       {"flag with a value", {"--help=all"}, "option '--help' doesn't allow an argument"},
-      {"short flag's long form with a value", {"--to-celsius=1"},
-       "option '--to-celsius' doesn't allow an argument"},
-      {"separator too long", {"-f", "--separator", ",,", "1"},
+      {"short flag's long form with a value", {"--to-celsius=1"}, "option '--to-celsius' doesn't allow an argument"},
+      {"separator too long",
+       {"-f", "--separator", ",,", "1"},
        "invalid separator ',,': give one printable ASCII character other than a digit, a sign, "
        "'e' or 'E'"},
-      {"separator a digit", {"-f", "--separator=5"},
+      {"separator a digit",
+       {"-f", "--separator=5"},
        "invalid separator '5': give one printable ASCII character other than a digit, a sign, "
        "'e' or 'E'"},
-      {"separator a blank", {"-f", "--separator", " "},
+      {"separator a blank",
+       {"-f", "--separator", " "},
        "invalid separator ' ': give one printable ASCII character other than a digit, a sign, "
        "'e' or 'E'"},
-      {"separator a tab", {"-f", "--separator=\t"},
+      {"separator a tab",
+       {"-f", "--separator=\t"},
        "invalid separator '\\x09': give one printable ASCII character other than a digit, a "
        "sign, 'e' or 'E'"},
-      {"separator not ASCII", {"-f", "--separator=\xC2\xB7"},
+      {"separator not ASCII",
+       {"-f", "--separator=\xC2\xB7"},
        "invalid separator '\xC2\xB7': give one printable ASCII character other than a digit, "
        "a sign, 'e' or 'E'"},
-      {"separator empty", {"-f", "--separator="},
+      {"separator empty",
+       {"-f", "--separator="},
        "invalid separator '': give one printable ASCII character other than a digit, a sign, "
        "'e' or 'E'"},
-      {"separator an escape, shown escaped", {"-f", "--separator=\x1B"},
+      {"separator an escape, shown escaped",
+       {"-f", "--separator=\x1B"},
        "invalid separator '\\x1B': give one printable ASCII character other than a digit, a "
        "sign, 'e' or 'E'"},
       {"option with a line feed, shown escaped", {"--a\nb"}, "unrecognized option '--a\\x0Ab'"},
-      {"option with an RLO, shown escaped", {"--\xE2\x80\xAE"},
-       "unrecognized option '--\\u202E'"},
+      {"option with an RLO, shown escaped", {"--\xE2\x80\xAE"}, "unrecognized option '--\\u202E'"},
   };
   for (const RejectedCase& c : cases) {
     EXPECT_EQ(Parse(c.args).error, std::optional<std::string>(c.reason)) << c.name;
@@ -151,8 +148,7 @@ TEST(ConvertOptions, EscapesFollowTheCharset) {
 }
 
 TEST(ConvertOptions, VersionIsTheBuildsInGnuShape) {
-  EXPECT_EQ(kalvit::convert::VersionText(), std::string("kalvit-convert (Kalvit) ") +
-                                                KALVIT_VERSION + "\n");
+  EXPECT_EQ(kalvit::convert::VersionText(), std::string("kalvit-convert (Kalvit) ") + KALVIT_VERSION + "\n");
 }
 
 // The shape help2man reads: the usage line, option lines indented by two
@@ -160,9 +156,8 @@ TEST(ConvertOptions, VersionIsTheBuildsInGnuShape) {
 TEST(ConvertOptions, HelpInGnuShape) {
   const std::string_view help = kalvit::convert::HelpText();
   EXPECT_TRUE(help.starts_with("Usage: kalvit-convert [OPTION]... [TEXT]...\n"));
-  for (const char* line : {"\n  -f, --to-fahrenheit  ", "\n  -c, --to-celsius     ",
-                           "\n      --separator=C    ", "\n  -h, --help           ",
-                           "\n      --version        ", "\nExit status:\n", "\nEscapes:\n",
+  for (const char* line : {"\n  -f, --to-fahrenheit  ", "\n  -c, --to-celsius     ", "\n      --separator=C    ",
+                           "\n  -h, --help           ", "\n      --version        ", "\nExit status:\n", "\nEscapes:\n",
                            "\nErrors:\n", "\nExamples:\n"}) {
     EXPECT_NE(help.find(line), std::string_view::npos) << line;
   }

@@ -80,7 +80,13 @@ TEST(LineReader, SplitsLines) {
       {"CR LF", "1\r\n\r\n2\r\n", {"1", "", "2"}},
       {"only the CR before LF goes", "5\r\r\n1\r2\n", {"5\r", "1\r2"}},
       {"last line's CR goes too", "7\r", {"7"}},
-      {"NUL kept", std::string("1\0" "2\n", 4), {std::string("1\0" "2", 3)}},
+      {"NUL kept",
+       std::string("1\0"
+                   "2\n",
+                   4),
+       {std::string("1\0"
+                    "2",
+                    3)}},
   };
   for (const auto& c : cases) EXPECT_EQ(Lines(c.input), c.lines) << c.name;
 }
@@ -197,7 +203,8 @@ TEST(LineOutput, ClosedPipeAndClosedDescriptor) {
   Pipe pipe;
   pipe.CloseRead();
   // A closed pipe raises SIGPIPE unless ignored, as a careful caller does.
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &saved), 0);
   EXPECT_EQ(kalvit::convert::WriteAll(pipe.fds[1], "98.6\n"), EPIPE);
@@ -285,7 +292,7 @@ TEST(LineOutput, AbandonedLineLeavesNothingOrEndsItsWrittenPart) {
   out.Append("98.6");
   out.EndLine();
   out.Append("half a line");
-  out.AbandonLine();  // all of it still buffered: dropped
+  out.AbandonLine();                     // all of it still buffered: dropped
   out.Append(std::string(300000, '7'));  // longer than the buffer: partly written
   out.AbandonLine();
   out.Append("212");

@@ -40,30 +40,38 @@ const EscapeCase kCases[] = {
     {"carriage return", "12\r34", "12\\x0D34", "12\\x0D34"},
     {"line feed", "12\n34", "12\\x0A34", "12\\x0A34"},
     {"tab", "\t5", "\\x095", "\\x095"},
-    {"NUL", "\0" "5"sv, "\\x005", "\\x005"},
+    {"NUL",
+     "\0"
+     "5"sv,
+     "\\x005", "\\x005"},
     {"unit separator 0x1F", "\x1F", "\\x1F", "\\x1F"},
     {"DEL", "\x7F", "\\x7F", "\\x7F"},
-    {"right-to-left override U+202E", "\xE2\x80\xAE" "12", "\\u202E12", "\\xE2\\x80\\xAE12"},
+    {"right-to-left override U+202E",
+     "\xE2\x80\xAE"
+     "12",
+     "\\u202E12", "\\xE2\\x80\\xAE12"},
     {"embeddings and overrides U+202A-U+202D", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
      "\\u202A\\u202B\\u202C\\u202D", "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"},
-    {"isolates U+2066-U+2069", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
-     "\\u2066\\u2067\\u2068\\u2069", "\\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
-    {"marks U+200E U+200F", "\xE2\x80\x8E\xE2\x80\x8F", "\\u200E\\u200F",
-     "\\xE2\\x80\\x8E\\xE2\\x80\\x8F"},
+    {"isolates U+2066-U+2069", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069",
+     "\\xE2\\x81\\xA6\\xE2\\x81\\xA7\\xE2\\x81\\xA8\\xE2\\x81\\xA9"},
+    {"marks U+200E U+200F", "\xE2\x80\x8E\xE2\x80\x8F", "\\u200E\\u200F", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F"},
     {"Arabic letter mark U+061C", "\xD8\x9C", "\\u061C", "\\xD8\\x9C"},
-    {"C1 control U+009B (CSI) in UTF-8", "\xC2\x9B" "1m", "\\u009B1m", "\\xC2\\x9B1m"},
-    {"C1 first and last U+0080 U+009F", "\xC2\x80\xC2\x9F", "\\u0080\\u009F",
-     "\\xC2\\x80\\xC2\\x9F"},
-    {"lone byte 0x9B", "\x9B" "1m", "\\x9B1m", "\\x9B1m"},
+    {"C1 control U+009B (CSI) in UTF-8",
+     "\xC2\x9B"
+     "1m",
+     "\\u009B1m", "\\xC2\\x9B1m"},
+    {"C1 first and last U+0080 U+009F", "\xC2\x80\xC2\x9F", "\\u0080\\u009F", "\\xC2\\x80\\xC2\\x9F"},
+    {"lone byte 0x9B",
+     "\x9B"
+     "1m",
+     "\\x9B1m", "\\x9B1m"},
     {"neighbours of the bidi ranges pass", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
      "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
      "\\xE2\\x80\\xA9\\xE2\\x80\\xAF\\xE2\\x81\\xA5\\xE2\\x81\\xAA"},
     {"U+00A0 after the C1 range passes", "\xC2\xA0", "\xC2\xA0", "\\xC2\\xA0"},
-    {"letters and full-width digits pass", "\xC3\xA9\xEF\xBC\x91\xE5\x8D\x8E",
-     "\xC3\xA9\xEF\xBC\x91\xE5\x8D\x8E",
+    {"letters and full-width digits pass", "\xC3\xA9\xEF\xBC\x91\xE5\x8D\x8E", "\xC3\xA9\xEF\xBC\x91\xE5\x8D\x8E",
      "\\xC3\\xA9\\xEF\\xBC\\x91\\xE5\\x8D\\x8E"},
-    {"four-byte character passes", "\xF0\x9F\x8C\xA1", "\xF0\x9F\x8C\xA1",
-     "\\xF0\\x9F\\x8C\\xA1"},
+    {"four-byte character passes", "\xF0\x9F\x8C\xA1", "\xF0\x9F\x8C\xA1", "\\xF0\\x9F\\x8C\\xA1"},
     {"Latin-1 byte is not UTF-8", "36\xE9", "36\\xE9", "36\\xE9"},
     {"cut character at the end", "5\xE2\x80", "5\\xE2\\x80", "5\\xE2\\x80"},
     {"cut character before ASCII", "\xE2\x80'", "\\xE2\\x80'", "\\xE2\\x80'"},
@@ -71,8 +79,7 @@ const EscapeCase kCases[] = {
     {"overlong three-byte form", "\xE0\x80\xAE", "\\xE0\\x80\\xAE", "\\xE0\\x80\\xAE"},
     {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80", "\\xED\\xA0\\x80"},
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
-    {"invalid lead then RLO still caught", "\xFF\xE2\x80\xAE", "\\xFF\\u202E",
-     "\\xFF\\xE2\\x80\\xAE"},
+    {"invalid lead then RLO still caught", "\xFF\xE2\x80\xAE", "\\xFF\\u202E", "\\xFF\\xE2\\x80\\xAE"},
 };
 
 TEST(MessageEscape, EveryCaseInBothCharsets) {
@@ -174,8 +181,7 @@ TEST(MessageEscape, PiecesIntoAFixedRoomGiveTheWhole) {
         while (!rest.empty()) {
           char part[16];
           std::fill(std::begin(part), std::end(part), '#');
-          const kalvit::convert::EscapedPart done =
-              kalvit::convert::EscapeInto(rest, charset, part, room);
+          const kalvit::convert::EscapedPart done = kalvit::convert::EscapeInto(rest, charset, part, room);
           ASSERT_GT(done.taken, 0u) << c.name << ", room " << room;
           ASSERT_LE(done.written, room) << c.name;
           EXPECT_EQ(part[room], '#') << c.name << ": written past the room";

@@ -31,14 +31,12 @@ struct Row {
 Row Converts(std::string source, Direction direction, std::string target) {
   return {std::move(source), direction, Outcome::Text, std::move(target)};
 }
-Row Overflows(std::string source, Direction direction) {
-  return {std::move(source), direction, Outcome::Overflow, {}};
-}
+Row Overflows(std::string source, Direction direction) { return {std::move(source), direction, Outcome::Overflow, {}}; }
 
 // Rows in both directions. "As for 0" is 32 / -17.7777777777778,
 // "as for 1" is 33.8 / -17.2222222222222.
-void AddEither(std::vector<Row>& rows, const std::string& source, Outcome outcome,
-               const std::string& fahrenheit = {}, const std::string& celsius = {}) {
+void AddEither(std::vector<Row>& rows, const std::string& source, Outcome outcome, const std::string& fahrenheit = {},
+               const std::string& celsius = {}) {
   rows.push_back({source, kToF, outcome, fahrenheit});
   rows.push_back({source, kToC, outcome, celsius});
 }
@@ -87,18 +85,15 @@ std::vector<Row> RoadRows() {
   };
   for (const char* text : {"1e309", "1e0500"}) AddEither(rows, text, Outcome::Overflow);
   AddEither(rows, Repeat('9', 4932), Outcome::Overflow);  // read, then too big for a double
-  for (const std::string& text : std::vector<std::string>{
-           "1e-400", "1e-4999", "0.0000", "0." + Repeat('0', 6000) + "1", "-0", "-.", "+."})
+  for (const std::string& text :
+       std::vector<std::string>{"1e-400", "1e-4999", "0.0000", "0." + Repeat('0', 6000) + "1", "-0", "-.", "+."})
     AddEither(rows, text, Outcome::Text, "32", "-17.7777777777778");
-  for (const char* text : {"1e", "1e+", "1E-"})
-    AddEither(rows, text, Outcome::Text, "33.8", "-17.2222222222222");
+  for (const char* text : {"1e", "1e+", "1E-"}) AddEither(rows, text, Outcome::Text, "33.8", "-17.2222222222222");
   AddEither(rows, Repeat('9', 4933), Outcome::ConvertError);
   AddEither(rows, "0." + Repeat('9', 5000), Outcome::ConvertError);
-  for (const char* text : {"1e4933", "1e4999", "1e5000", "1e-5000"})
-    AddEither(rows, text, Outcome::ConvertError);
-  for (const char* text : {"-", "+", "1-2", "1.2.3", "--5", "+-5", "- 5", "1 2", "1,5", "abc",
-                           " ", "e5", "E5", "0x10", "..5", "5..", "5-", "\t5",
-                           "\xEF\xBC\x95"})  // full-width 5
+  for (const char* text : {"1e4933", "1e4999", "1e5000", "1e-5000"}) AddEither(rows, text, Outcome::ConvertError);
+  for (const char* text : {"-", "+", "1-2", "1.2.3", "--5", "+-5", "- 5", "1 2", "1,5", "abc", " ", "e5", "E5", "0x10",
+                           "..5", "5..", "5-", "\t5", "\xEF\xBC\x95"})  // full-width 5
     AddEither(rows, text, Outcome::ConvertError);
   return rows;
 }
@@ -205,8 +200,7 @@ TEST(SeparatorFromDecimalPoint, Table) {
       {"E", '.', "exponent letter"},
       {std::string(1, '\0'), '.', "NUL"},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(SeparatorFromDecimalPoint(row.decimalPoint), row.separator) << row.why;
+  for (const auto& row : rows) EXPECT_EQ(SeparatorFromDecimalPoint(row.decimalPoint), row.separator) << row.why;
 }
 
 }  // namespace

@@ -52,14 +52,20 @@ std::string ModelResult(Fpu& fpu, Operation operation, const Operands& o, Thrown
   std::string bytes;
   thrown = RunModel(fpu, o.controlWord, [&] {
     switch (operation) {
-      case Operation::kAdd: return PutExtended(bytes, fpu.Add(o.a, o.b));
-      case Operation::kSub: return PutExtended(bytes, fpu.Sub(o.a, o.b));
-      case Operation::kMul: return PutExtended(bytes, fpu.Mul(o.a, o.b));
-      case Operation::kDiv: return PutExtended(bytes, fpu.Div(o.a, o.b));
-      case Operation::kRoundToInteger: return PutExtended(bytes, fpu.RoundToInteger(o.a));
+      case Operation::kAdd:
+        return PutExtended(bytes, fpu.Add(o.a, o.b));
+      case Operation::kSub:
+        return PutExtended(bytes, fpu.Sub(o.a, o.b));
+      case Operation::kMul:
+        return PutExtended(bytes, fpu.Mul(o.a, o.b));
+      case Operation::kDiv:
+        return PutExtended(bytes, fpu.Div(o.a, o.b));
+      case Operation::kRoundToInteger:
+        return PutExtended(bytes, fpu.RoundToInteger(o.a));
       case Operation::kFromDouble:
         return PutExtended(bytes, fpu.FromDouble(std::bit_cast<double>(o.doubleBits)));
-      case Operation::kFromInt64: return PutExtended(bytes, fpu.FromInt64(o.integer));
+      case Operation::kFromInt64:
+        return PutExtended(bytes, fpu.FromInt64(o.integer));
       case Operation::kToDouble:
         return PutLittleEndian(bytes, std::bit_cast<std::uint64_t>(fpu.ToDouble(o.a)), 8);
       case Operation::kToInt64:
@@ -96,8 +102,9 @@ TEST(KnownAnswers, ArithmeticMatchesTheRecordedX87Answers) {
       if (!recorded.Ok()) return;
       ++cases;
       // Bit 7 of the status byte stands for the status word's error summary.
-      const Thrown expected = ExpectedThrow(static_cast<std::uint16_t>((status & 0x3F) | ((status & 0x80) != 0 ? x87::kStatusErrorSummary : 0)),
-                                            o.controlWord);
+      const Thrown expected = ExpectedThrow(
+          static_cast<std::uint16_t>((status & 0x3F) | ((status & 0x80) != 0 ? x87::kStatusErrorSummary : 0)),
+          o.controlWord);
       Thrown thrown = Thrown::kNone;
       const std::string model = ModelResult(fpu, plan.operation, o, thrown);
       bool same;
@@ -111,8 +118,8 @@ TEST(KnownAnswers, ArithmeticMatchesTheRecordedX87Answers) {
       if (++mismatches <= 10) {
         ADD_FAILURE() << plan.name << " cw=" << Hex(o.controlWord, 4) << " " << Describe(plan.operation, o)
                       << "\n  x87:   " << HexBytes(result) << " flags " << Hex(status & 0x3Fu, 2) << " "
-                      << NameOf(expected) << "\n  model: " << HexBytes(model) << " flags " << Hex(fpu.Flags(), 2)
-                      << " " << NameOf(thrown);
+                      << NameOf(expected) << "\n  model: " << HexBytes(model) << " flags " << Hex(fpu.Flags(), 2) << " "
+                      << NameOf(thrown);
       }
     });
     ASSERT_TRUE(recorded.Ok()) << plan.name << ": the corpus ends early";
@@ -122,8 +129,8 @@ TEST(KnownAnswers, ArithmeticMatchesTheRecordedX87Answers) {
     allMismatches += mismatches;
   }
   EXPECT_TRUE(recorded.AtEnd()) << "the corpus has more answers than cases";
-  std::printf("arithmetic: %" PRIu64 " cases, %" PRIu64 " mismatches (%zu bytes of answers)\n", allCases,
-              allMismatches, recorded.Size());
+  std::printf("arithmetic: %" PRIu64 " cases, %" PRIu64 " mismatches (%zu bytes of answers)\n", allCases, allMismatches,
+              recorded.Size());
   EXPECT_EQ(allMismatches, 0u);
 }
 

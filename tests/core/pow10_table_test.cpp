@@ -90,7 +90,8 @@ void ExpectEntry(const Extended& entry, const Extended& expected, int power) {
 
 TEST_F(Pow10Table, UnitsAreNearestPowers) {
   ASSERT_EQ(kPow10Units.size(), 32u);
-  for (int p = 0; p < 32; ++p) ExpectEntry(kPow10Units[static_cast<std::size_t>(p)], powers_[static_cast<std::size_t>(p)], p);
+  for (int p = 0; p < 32; ++p)
+    ExpectEntry(kPow10Units[static_cast<std::size_t>(p)], powers_[static_cast<std::size_t>(p)], p);
 }
 
 TEST_F(Pow10Table, ThirtyTwoStepsAreNearestPowers) {

@@ -128,7 +128,7 @@ TEST(X87Reference, ReproducesTheListedConversions) {
       {kCtoF, "1e15", "1.80000000000003E15"},
       {kCtoF, "1234567890123456789", "2.22222220222222E18"},
       {kCtoF, "0.00001", "32.000018"},
-      {kCtoF, "-17.7777777777778", "-3.9791087091956E-14"},  // cancellation
+      {kCtoF, "-17.7777777777778", "-3.9791087091956E-14"},     // cancellation
       {kCtoF, "9.98718408256842e307", "1.79769313486232E308"},  // largest that converts
       {kCtoF, "9.987184082568422e307", "EOverflow"},            // next double up
       {kCtoF, "1e308", "EOverflow"},
@@ -162,7 +162,7 @@ TEST(X87Reference, ReproducesTheListedConversions) {
       {kCtoF, "1e0005", "180032"},  // leading zeros in the exponent are free
       {kCtoF, "1e4933", "EConvertError"},
       {kCtoF, "1e4999", "EConvertError"},
-      {kFtoC, "1e5000", "EConvertError"},   // a digit left unread
+      {kFtoC, "1e5000", "EConvertError"},  // a digit left unread
       {kFtoC, "1e-5000", "EConvertError"},
       {kCtoF, "1-2", "EConvertError"},
       {kCtoF, "- 5", "EConvertError"},
@@ -185,8 +185,7 @@ TEST(X87Reference, ReproducesTheListedLongTextsAndSeparators) {
   const hwref::RoadOutcome rejected = hwref::ConvertText(kFtoC, nines4933, '.');
   EXPECT_EQ(rejected.error, hwref::ErrorClass::kConvertError);
   EXPECT_EQ(rejected.text, "'" + nines4933 + "' is not a valid floating point value");
-  EXPECT_EQ(hwref::ConvertText(kCtoF, "0." + std::string(5000, '9'), '.').error,
-            hwref::ErrorClass::kConvertError);
+  EXPECT_EQ(hwref::ConvertText(kCtoF, "0." + std::string(5000, '9'), '.').error, hwref::ErrorClass::kConvertError);
   EXPECT_EQ(hwref::ConvertText(kCtoF, "0." + std::string(6000, '0') + "1", '.').text, "32");
   EXPECT_EQ(hwref::ConvertText(kCtoF, "36,6", ',').text, "97,88");
   EXPECT_EQ(hwref::ConvertText(kCtoF, "36.6", ',').error, hwref::ErrorClass::kConvertError);
@@ -206,8 +205,8 @@ TEST(X87Reference, WritesTheListedNumbers) {
       {0.1, "0.1"},
       {1.0 / 3.0, "0.333333333333333"},
       {2.0 / 3.0, "0.666666666666667"},
-      {0.0001, "0.0001"},   // last fixed form
-      {0.00001, "1E-5"},    // first scientific form below
+      {0.0001, "0.0001"},  // last fixed form
+      {0.00001, "1E-5"},   // first scientific form below
       {-2.5e-7, "-2.5E-7"},
       {999999999999999.0L, "999999999999999"},
       {999999999999999.5L, "1E15"},  // carry through all digits
@@ -254,8 +253,7 @@ TEST(X87Reference, NarrowingAgreesWithOneInstructionAccess) {
   }
   std::vector<hwref::DoubleOutcome> narrowed;
   const std::uint16_t saved = hwref::EnterDefaultUnit();  // the road's control word
-  for (const Extended& v : values)
-    narrowed.push_back(hwref::Narrow(hwref::FromBits({v.significand, v.signExponent})));
+  for (const Extended& v : values) narrowed.push_back(hwref::Narrow(hwref::FromBits({v.significand, v.signExponent})));
   hwref::LeaveDefaultUnit(saved);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Extended& v = values[i];
@@ -291,13 +289,11 @@ TEST(RoadDifferential, SoftwareRoadMatchesTheX87Unit) {
     for (const Direction direction : {kCtoF, kFtoC}) {
       const Outcome hardware = HardwareRoad(direction, text, separator);
       const Outcome software = SoftwareRoad(direction, text, separator);
-      ++counts[hardware.errorClass.empty() ? (hardware.converted ? "converted" : "empty")
-                                           : hardware.errorClass];
+      ++counts[hardware.errorClass.empty() ? (hardware.converted ? "converted" : "empty") : hardware.errorClass];
       if (software == hardware) continue;
       if (++mismatches <= 20) {
-        ADD_FAILURE() << (direction == kCtoF ? "C->F" : "F->C") << " separator '" << separator
-                      << "' text \"" << Shown(text) << "\": software " << Describe(software)
-                      << ", x87 " << Describe(hardware);
+        ADD_FAILURE() << (direction == kCtoF ? "C->F" : "F->C") << " separator '" << separator << "' text \""
+                      << Shown(text) << "\": software " << Describe(software) << ", x87 " << Describe(hardware);
       }
     }
   }
@@ -327,18 +323,17 @@ TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
       softMessage = error.Message();
     }
     const hwref::ExtendedBits hardBits = hwref::BitsOf(hardware.value);
-    const bool same = softAccepted == hardware.accepted &&
-                      (softAccepted ? value.significand == hardBits.significand &&
-                                          value.signExponent == hardBits.signExponent
-                                    : softMessage == hardware.message);
+    const bool same =
+        softAccepted == hardware.accepted &&
+        (softAccepted ? value.significand == hardBits.significand && value.signExponent == hardBits.signExponent
+                      : softMessage == hardware.message);
     // The unit is left as it was found: default control word, no flag.
     const bool unitRestored = fpu.ControlWord() == kDefaultControlWord && fpu.Flags() == 0;
     if (hardware.accepted) ++accepted;
     if (same && unitRestored) continue;
     if (++mismatches <= 20) {
       char detail[160];
-      std::snprintf(detail, sizeof detail,
-                    "software %s %04X:%016llX cw %04X flags %02X; x87 %s %04X:%016llX",
+      std::snprintf(detail, sizeof detail, "software %s %04X:%016llX cw %04X flags %02X; x87 %s %04X:%016llX",
                     softAccepted ? "accepts" : "rejects", value.signExponent,
                     static_cast<unsigned long long>(value.significand), fpu.ControlWord(), fpu.Flags(),
                     hardware.accepted ? "accepts" : "rejects", hardBits.signExponent,
@@ -346,8 +341,8 @@ TEST(RoadDifferential, NumberFromTextMatchesTheX87Unit) {
       ADD_FAILURE() << "separator '" << separator << "' text \"" << Shown(text) << "\": " << detail;
     }
   }
-  std::printf("NumberFromText differential: %zu texts, %zu accepted, %zu rejected, mismatches %zu\n",
-              kTexts, accepted, kTexts - accepted, mismatches);
+  std::printf("NumberFromText differential: %zu texts, %zu accepted, %zu rejected, mismatches %zu\n", kTexts, accepted,
+              kTexts - accepted, mismatches);
   EXPECT_EQ(mismatches, 0u);
 }
 
@@ -373,9 +368,8 @@ TEST(RoadDifferential, EveryShortTextMatchesTheX87Unit) {
           const Outcome software = SoftwareRoad(direction, text, separator);
           if (software == hardware) continue;
           if (++mismatches <= 20) {
-            ADD_FAILURE() << (direction == kCtoF ? "C->F" : "F->C") << " separator '" << separator
-                          << "' text \"" << Shown(text) << "\": software " << Describe(software)
-                          << ", x87 " << Describe(hardware);
+            ADD_FAILURE() << (direction == kCtoF ? "C->F" : "F->C") << " separator '" << separator << "' text \""
+                          << Shown(text) << "\": software " << Describe(software) << ", x87 " << Describe(hardware);
           }
         }
       }

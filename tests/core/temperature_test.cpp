@@ -38,8 +38,7 @@ TEST(Temperature, Table) {
       {Formula::ToCelsius, 98.6, 37, "body temperature, exactly 37"},
       {Formula::ToFahrenheit, 36.6, 97.88, "all-double evaluation would give 97.88000000000001"},
       {Formula::ToCelsius, 0, -17.77777777777778, "zero Fahrenheit"},
-      {Formula::ToCelsius, -459.67, -273.15000000000003,
-       "one double further from zero than the nearest to -273.15"},
+      {Formula::ToCelsius, -459.67, -273.15000000000003, "one double further from zero than the nearest to -273.15"},
       {Formula::ToFahrenheit, -17.7777777777778, -3.9791087091956e-14,
        "cancellation: all-double would give -4.263256414560601e-14"},
       {Formula::ToFahrenheit, 9.98718408256842e307, 1.7976931348623157e308,
@@ -50,8 +49,7 @@ TEST(Temperature, Table) {
   for (const auto& row : rows) {
     Fpu fpu;
     const double result = Apply(fpu, row.formula, row.argument);
-    EXPECT_EQ(BitsOf(result), BitsOf(row.result))
-        << row.why << ": got " << result << " expected " << row.result;
+    EXPECT_EQ(BitsOf(result), BitsOf(row.result)) << row.why << ": got " << result << " expected " << row.result;
     EXPECT_EQ(fpu.ControlWord(), kDefaultControlWord) << row.why;
   }
 }
@@ -63,8 +61,7 @@ TEST(Temperature, ZeroResultIsPositive) {
 
 TEST(Temperature, FahrenheitOverflowRaisesAndResetsTheUnit) {
   // The next double above 9.98718408256842e307 is the first that overflows.
-  const double arguments[] = {9.987184082568422e307, -9.987184082568422e307, 1e308,
-                              1.7976931348623157e308};
+  const double arguments[] = {9.987184082568422e307, -9.987184082568422e307, 1e308, 1.7976931348623157e308};
   for (const double argument : arguments) {
     Fpu fpu;
     try {

@@ -47,7 +47,8 @@ class IdentityTest : public QObject {
   }
 
   void ThirtyTwoPixelsAreTheClassicFlask() {
-    const QImage shown = TApplication::ProgramIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        TApplication::ProgramIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown, MainIconImage().convertToFormat(QImage::Format_ARGB32));
   }
 

@@ -33,50 +33,85 @@ def run(command, env, timeout=GUARD):
 
 # ---------------------------------------------------------------- no display
 
+
 def no_display(kalvit):
-    base = {k: v for k, v in os.environ.items()
-            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+    base = {
+        k: v
+        for k, v in os.environ.items()
+        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
+    }
     cases = [
-        ("DISPLAY unset", [], {},
-         "kalvit: cannot open the window: platform xcb: no X display (DISPLAY is not set)"),
-        ("DISPLAY=:999", [], {"DISPLAY": ":999"},
-         "kalvit: cannot open the window: platform xcb: cannot connect to X display :999"),
-        ("-platform nonsense", ["-platform", "nonsense"], {},
-         "kalvit: cannot open the window: platform nonsense: no such Qt platform plugin (available: "),
-        ("-display :998", ["-display", ":998"], {"DISPLAY": ":999"},
-         "kalvit: cannot open the window: platform xcb: cannot connect to X display :998"),
-        ("QT_QPA_PLATFORM=nonsense;xcb", [], {"QT_QPA_PLATFORM": "nonsense;xcb"},
-         "kalvit: cannot open the window: platform nonsense: no such Qt platform plugin (available: "),
-        ("DISPLAY with an escape sequence", [], {"DISPLAY": ":9\x1b[31m"},
-         "kalvit: cannot open the window: platform xcb: cannot connect to X display :9\\x1B[31m"),
+        ("DISPLAY unset", [], {}, "kalvit: cannot open the window: platform xcb: no X display (DISPLAY is not set)"),
+        (
+            "DISPLAY=:999",
+            [],
+            {"DISPLAY": ":999"},
+            "kalvit: cannot open the window: platform xcb: cannot connect to X display :999",
+        ),
+        (
+            "-platform nonsense",
+            ["-platform", "nonsense"],
+            {},
+            "kalvit: cannot open the window: platform nonsense: no such Qt platform plugin (available: ",
+        ),
+        (
+            "-display :998",
+            ["-display", ":998"],
+            {"DISPLAY": ":999"},
+            "kalvit: cannot open the window: platform xcb: cannot connect to X display :998",
+        ),
+        (
+            "QT_QPA_PLATFORM=nonsense;xcb",
+            [],
+            {"QT_QPA_PLATFORM": "nonsense;xcb"},
+            "kalvit: cannot open the window: platform nonsense: no such Qt platform plugin (available: ",
+        ),
+        (
+            "DISPLAY with an escape sequence",
+            [],
+            {"DISPLAY": ":9\x1b[31m"},
+            "kalvit: cannot open the window: platform xcb: cannot connect to X display :9\\x1B[31m",
+        ),
     ]
     for name, arguments, extra, expected in cases:
         env = dict(base, **extra)
         # A core file would be written here if the program aborted.
         result = run(["sh", "-c", 'ulimit -c 0; exec "$@"', "sh", kalvit, *arguments], env)
         lines = result.stderr.splitlines()
-        ok = (result.returncode == 1 and len(lines) == 1 and lines[0].startswith(expected)
-              and result.stdout == "")
+        ok = result.returncode == 1 and len(lines) == 1 and lines[0].startswith(expected) and result.stdout == ""
         check(ok, f"{name}: exit status {result.returncode}, standard error {result.stderr!r}")
     # The platform list of a Wayland session names both platforms tried.
-    env = dict(base, XDG_SESSION_TYPE="wayland", WAYLAND_DISPLAY="kalvit-nowhere",
-               XDG_RUNTIME_DIR=os.environ.get("TMPDIR", "/tmp"))
+    env = dict(
+        base,
+        XDG_SESSION_TYPE="wayland",
+        WAYLAND_DISPLAY="kalvit-nowhere",
+        XDG_RUNTIME_DIR=os.environ.get("TMPDIR", "/tmp"),
+    )
     result = run([kalvit], env)
     ours = [line for line in result.stderr.splitlines() if line.startswith("kalvit:")]
-    check(result.returncode == 1 and len(ours) == 1
-          and "platform wayland: cannot connect to Wayland display kalvit-nowhere; platform xcb: no X display"
-          in ours[0], f"Wayland session: exit status {result.returncode}, {result.stderr!r}")
+    check(
+        result.returncode == 1
+        and len(ours) == 1
+        and "platform wayland: cannot connect to Wayland display kalvit-nowhere; platform xcb: no X display" in ours[0],
+        f"Wayland session: exit status {result.returncode}, {result.stderr!r}",
+    )
 
 
 # ---------------------------------------------------------------- scale factors
 
+
 def window_of(pid):
     """The geometry (x, y, width, height) of the process's visible window, once mapped."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
-                           capture_output=True, text=True, timeout=GUARD)
+    found = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+        capture_output=True,
+        text=True,
+        timeout=GUARD,
+    )
     window = found.stdout.split()[0]
-    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                           capture_output=True, text=True, timeout=GUARD).stdout
+    shown = subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True, timeout=GUARD
+    ).stdout
     values = dict(line.split("=", 1) for line in shown.splitlines() if "=" in line)
     return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
@@ -111,14 +146,22 @@ def scale_factors(kalvit):
         geometry, status, error = start_with(kalvit, {variable: value})
         warning = f"kalvit: ignoring {variable}={value}: not a "
         ok = geometry == plain and status == 0 and error.startswith(warning) and len(error.splitlines()) == 1
-        check(ok, f"{variable}={value}: window {geometry} (unscaled {plain}), exit status {status}, "
-                  f"standard error {error!r}")
-    for variable, value, factor in (("QT_SCALE_FACTOR", "2", 2), ("QT_SCALE_FACTOR", "0.5", 0.5),
-                                    ("QT_SCREEN_SCALE_FACTORS", "2", 2)):
+        check(
+            ok,
+            f"{variable}={value}: window {geometry} (unscaled {plain}), exit status {status}, "
+            f"standard error {error!r}",
+        )
+    for variable, value, factor in (
+        ("QT_SCALE_FACTOR", "2", 2),
+        ("QT_SCALE_FACTOR", "0.5", 0.5),
+        ("QT_SCREEN_SCALE_FACTORS", "2", 2),
+    ):
         geometry, status, error = start_with(kalvit, {variable: value})
         size_ok = geometry is not None and abs(geometry[2] - plain[2] * factor) <= 2 * factor + 1
-        check(size_ok and status == 0 and "ignoring" not in error,
-              f"{variable}={value}: window {geometry} (unscaled {plain}), exit status {status}")
+        check(
+            size_ok and status == 0 and "ignoring" not in error,
+            f"{variable}={value}: window {geometry} (unscaled {plain}), exit status {status}",
+        )
 
 
 # ---------------------------------------------------------------- signals
@@ -181,8 +224,10 @@ def signals(kalvit):
             status = f"none within {GUARD:g} s"
         if connection:
             connection.close()
-        check(connection is not None and status == 0,
-              f"{signal.Signals(number).name} while Qt connects to the display: exit status {status}")
+        check(
+            connection is not None and status == 0,
+            f"{signal.Signals(number).name} while Qt connects to the display: exit status {status}",
+        )
     server.close()
 
     # Right after the start, after tiny delays, and on to the running window.
@@ -212,13 +257,17 @@ def signals(kalvit):
         # A signal the program could catch, or one that came after Qt had
         # started building the application, must end it cleanly.
         if status != 0 and (caught or loaded):
-            late.append(f"{name} after {delay * 1000:.2f} ms: exit status {status}, "
-                        f"handler {'in place' if caught else 'missing'}, Qt platform plugin "
-                        f"{'loaded' if loaded else 'not loaded'}")
+            late.append(
+                f"{name} after {delay * 1000:.2f} ms: exit status {status}, "
+                f"handler {'in place' if caught else 'missing'}, Qt platform plugin "
+                f"{'loaded' if loaded else 'not loaded'}"
+            )
         elif status != 0 and status != -number:
             late.append(f"{name} after {delay * 1000:.2f} ms: exit status {status}")
-    print(f"{runs} runs: {len(before_handler)} signals were sent before the handler was in place"
-          + (f" (the latest {max(before_handler) * 1000:.2f} ms after the start)" if before_handler else ""))
+    print(
+        f"{runs} runs: {len(before_handler)} signals were sent before the handler was in place"
+        + (f" (the latest {max(before_handler) * 1000:.2f} ms after the start)" if before_handler else "")
+    )
     check(not late, f"every signal after the handler was in place ended the program with status 0 {late}")
 
 

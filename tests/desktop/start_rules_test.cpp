@@ -41,17 +41,24 @@ TEST(StartRules, PlatformsAndDisplaysTried) {
       {"after --", {"kalvit", "--", "-platform", "offscreen"}, {}, {"offscreen"}, {""}},
       {"two dashes", {"kalvit", "--platform", "offscreen"}, {}, {"offscreen"}, {""}},
       {"--display", {"kalvit", "--display", ":7"}, {{"DISPLAY", ":0"}}, {"xcb"}, {":7"}},
-      {"environment list", {"kalvit"}, {{"QT_QPA_PLATFORM", "wayland;xcb:x=1"}, {"DISPLAY", ":1"}},
-       {"wayland", "xcb:x=1"}, {"wayland-0", ":1"}},
-      {"Wayland session", {"kalvit"}, {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "w-1"}},
-       {"wayland", "xcb"}, {"w-1", ""}},
+      {"environment list",
+       {"kalvit"},
+       {{"QT_QPA_PLATFORM", "wayland;xcb:x=1"}, {"DISPLAY", ":1"}},
+       {"wayland", "xcb:x=1"},
+       {"wayland-0", ":1"}},
+      {"Wayland session",
+       {"kalvit"},
+       {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "w-1"}},
+       {"wayland", "xcb"},
+       {"w-1", ""}},
       {"Wayland display", {"kalvit"}, {{"WAYLAND_DISPLAY", "w-1"}}, {"wayland", "xcb"}, {"w-1", ""}},
   };
   for (const PlatformCase& c : cases) {
     const Strings platforms = PlatformsToTry(c.arguments, From(c.environment));
     EXPECT_EQ(platforms, c.platforms) << c.name;
     Strings displays;
-    for (const std::string& platform : platforms) displays.push_back(DisplayOf(platform, c.arguments, From(c.environment)));
+    for (const std::string& platform : platforms)
+      displays.push_back(DisplayOf(platform, c.arguments, From(c.environment)));
     EXPECT_EQ(displays, c.displays) << c.name;
   }
 }
@@ -65,11 +72,11 @@ TEST(StartRules, OneLineNamesEachPlatformAndDisplay) {
             head + "platform xcb: cannot connect to X display :9");
   EXPECT_EQ(DisplayFailureLine({{"nonsense", "", "", false}}, available, "Qt text"),
             head + "platform nonsense: no such Qt platform plugin (available: offscreen, xcb)");
-  EXPECT_EQ(DisplayFailureLine({{"wayland", "w-1", "cannot connect to Wayland display w-1", true},
-                                {"xcb", "", "", true}},
-                               {}, ""),
-            head + "platform wayland: cannot connect to Wayland display w-1; platform xcb: no X display "
-                   "(DISPLAY is not set)");
+  EXPECT_EQ(DisplayFailureLine(
+                {{"wayland", "w-1", "cannot connect to Wayland display w-1", true}, {"xcb", "", "", true}}, {}, ""),
+            head +
+                "platform wayland: cannot connect to Wayland display w-1; platform xcb: no X display "
+                "(DISPLAY is not set)");
   // Where nothing found outside Qt explains it, Qt's words are added.
   EXPECT_EQ(DisplayFailureLine({{"xcb", ":0", "", true}}, {}, "plugin broke"),
             head + "platform xcb: the plugin did not start on X display :0 (Qt: plugin broke)");
@@ -84,12 +91,28 @@ TEST(StartRules, UnusableScaleFactorsAreNamed) {
     bool perScreen;
     std::string problem;  // "" when usable
   } cases[] = {
-      {"1", false, ""},         {"0.1", false, ""},        {"20", false, ""},      {"1.25", false, ""},
-      {"", false, ""},          {" 2 ", false, ""},        {"0", false, single},   {"-1", false, single},
-      {"nan", false, single},   {"inf", false, single},    {"1e9", false, single}, {"20.5", false, single},
-      {"0.09", false, single},  {"abc", false, single},    {"2x", false, single},  {"2;1.5", true, ""},
-      {"DP-1=2;HDMI-1=1.5", true, ""}, {"2;", true, ""},   {"1e9", true, list},    {"DP-1=0", true, list},
-      {"2;nan", true, list},    {"DP-1=", true, list},
+      {"1", false, ""},
+      {"0.1", false, ""},
+      {"20", false, ""},
+      {"1.25", false, ""},
+      {"", false, ""},
+      {" 2 ", false, ""},
+      {"0", false, single},
+      {"-1", false, single},
+      {"nan", false, single},
+      {"inf", false, single},
+      {"1e9", false, single},
+      {"20.5", false, single},
+      {"0.09", false, single},
+      {"abc", false, single},
+      {"2x", false, single},
+      {"2;1.5", true, ""},
+      {"DP-1=2;HDMI-1=1.5", true, ""},
+      {"2;", true, ""},
+      {"1e9", true, list},
+      {"DP-1=0", true, list},
+      {"2;nan", true, list},
+      {"DP-1=", true, list},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> problem = ScaleFactorProblem(c.value, c.perScreen);

@@ -40,7 +40,7 @@ struct PropertyLog {
 
 struct WatchedWindow {
   std::map<std::string, PropertyLog> properties;
-  std::string wmClass;  // at mapping: "instance\0class\0"
+  std::string wmClass;         // at mapping: "instance\0class\0"
   std::vector<int> iconSizes;  // of _NET_WM_ICON at mapping, in order
   bool mapped = false;
   bool mappedBeforeFirstRead = false;
@@ -262,8 +262,7 @@ TEST_P(MainWindowName, IsSetBeforeMappingAndStaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Properties, MainWindowName,
                          testing::Values(NameCase{"WM_NAME", &kCaption}, NameCase{"_NET_WM_NAME", &kCaption},
-                                         NameCase{"WM_ICON_NAME", &kTitle},
-                                         NameCase{"_NET_WM_ICON_NAME", &kTitle}),
+                                         NameCase{"WM_ICON_NAME", &kTitle}, NameCase{"_NET_WM_ICON_NAME", &kTitle}),
                          [](const testing::TestParamInfo<NameCase>& param) {
                            std::string name = param.param.property;
                            for (char& c : name)

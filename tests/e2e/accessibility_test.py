@@ -24,8 +24,19 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
-from kalvit_session import (TITLE, STEP_TIMEOUT, GaveUp, Program, centre, keys,  # noqa: E402
-                            move_pointer, text_of, type_text, wait_for, wait_until_ready)
+from kalvit_session import (
+    TITLE,
+    STEP_TIMEOUT,
+    GaveUp,
+    Program,
+    centre,
+    keys,  # noqa: E402
+    move_pointer,
+    text_of,
+    type_text,
+    wait_for,
+    wait_until_ready,
+)
 
 KALVIT = None  # the program under test, from the command line
 
@@ -66,8 +77,10 @@ class Heard:
         self.pid = safe(lambda: source.get_process_id(), None)
 
     def __repr__(self):
-        return (f"{self.type} from {self.role} {self.name!r} (description {self.description!r}"
-                f"{', focused' if self.focused else ''})")
+        return (
+            f"{self.type} from {self.role} {self.name!r} (description {self.description!r}"
+            f"{', focused' if self.focused else ''})"
+        )
 
 
 class Listener:
@@ -100,8 +113,10 @@ class Listener:
     def wait_for(self, what, matches, mark, timeout=HANG_GUARD):
         """The first event after `mark` that `matches`; fails the test when
         none arrives within `timeout` seconds."""
+
         def arrived():
             return next((e for e in self.since(mark) if matches(e)), None)
+
         try:
             return wait_for(arrived, timeout, what, interval=0.005)
         except GaveUp as failure:
@@ -116,20 +131,19 @@ def press(*names):
 
 
 def is_description_of_focused(text):
-    return lambda e: (e.type == "object:property-change:accessible-description" and e.focused
-                      and e.description == text)
+    return lambda e: (e.type == "object:property-change:accessible-description" and e.focused and e.description == text)
 
 
 def is_notification(text):
-    return lambda e: (e.type == "object:state-changed:showing" and e.detail1 == 1
-                      and e.role == "notification" and e.name == text)
+    return lambda e: (
+        e.type == "object:state-changed:showing" and e.detail1 == 1 and e.role == "notification" and e.name == text
+    )
 
 
 def is_announcement(e):
     """A result told on a control or by the notification (the error box
     describing itself with its message is not one)."""
-    return ((e.type == "object:property-change:accessible-description" and e.role != "alert")
-            or e.role == "notification")
+    return (e.type == "object:property-change:accessible-description" and e.role != "alert") or e.role == "notification"
 
 
 class AccessibilityTest(unittest.TestCase):
@@ -145,8 +159,9 @@ class AccessibilityTest(unittest.TestCase):
         """Types `text` over the selected Celsius box and tabs to the button."""
         type_text(text)
         keys("Tab", "Tab", "Tab")
-        wait_for(lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT,
-                 "focus on the convert button")
+        wait_for(
+            lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT, "focus on the convert button"
+        )
 
     def converted_and_heard(self, how, action, expected):
         """Runs `action` (which returns the time it started and its process)
@@ -154,17 +169,20 @@ class AccessibilityTest(unittest.TestCase):
         a notification; returns the latency in seconds."""
         mark = self.listener.mark()
         started, tool = action()
-        described = self.listener.wait_for(f"description '{expected}' on the focused button ({how})",
-                                           is_description_of_focused(expected), mark)
+        described = self.listener.wait_for(
+            f"description '{expected}' on the focused button ({how})", is_description_of_focused(expected), mark
+        )
         latency = described.time - started
         self.assertEqual(described.role, "push button")
         self.listener.wait_for(f"notification '{expected}' ({how})", is_notification(expected), mark)
         tool.wait(STEP_TIMEOUT)
-        print(f"\n  {how}: '{expected}' heard from the focused object {latency * 1000:.0f} ms after "
-              f"the key/click was sent ({'within' if latency <= SPOKEN_WITHIN else 'OVER'} "
-              f"{SPOKEN_WITHIN * 1000:.0f} ms)", file=sys.stderr)
-        self.assertTrue(self.button.getState().contains(pyatspi.STATE_FOCUSED),
-                        "the focus stays on the button")
+        print(
+            f"\n  {how}: '{expected}' heard from the focused object {latency * 1000:.0f} ms after "
+            f"the key/click was sent ({'within' if latency <= SPOKEN_WITHIN else 'OVER'} "
+            f"{SPOKEN_WITHIN * 1000:.0f} ms)",
+            file=sys.stderr,
+        )
+        self.assertTrue(self.button.getState().contains(pyatspi.STATE_FOCUSED), "the focus stays on the button")
         return latency
 
     def test_every_way_of_converting_is_heard_also_when_the_result_is_the_same(self):
@@ -175,9 +193,11 @@ class AccessibilityTest(unittest.TestCase):
             return started, subprocess.Popen(["xdotool", "click", "1"])
 
         move_pointer(*centre(self.button))
-        for how, action in [("Enter", lambda: press("Return")),
-                            ("Space, same result again", lambda: press("space")),
-                            ("click, same result again", click)]:
+        for how, action in [
+            ("Enter", lambda: press("Return")),
+            ("Space, same result again", lambda: press("space")),
+            ("click, same result again", click),
+        ]:
             with self.subTest(how=how):
                 self.converted_and_heard(how, action, "华氏 98.6")
                 self.assertEqual(text_of(self.fahrenheit), "98.6")
@@ -185,24 +205,30 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_the_other_direction_names_the_celsius_box(self):
         keys("Tab", "Tab", "Down")  # the direction: Fahrenheit to Celsius, focus into that box
-        wait_for(lambda: self.fahrenheit.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT,
-                 "focus in the Fahrenheit box")
+        wait_for(
+            lambda: self.fahrenheit.getState().contains(pyatspi.STATE_FOCUSED),
+            STEP_TIMEOUT,
+            "focus in the Fahrenheit box",
+        )
         type_text("98.6")
         keys("Tab", "Tab")
-        wait_for(lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT,
-                 "focus on the convert button")
+        wait_for(
+            lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT, "focus on the convert button"
+        )
         self.converted_and_heard("Enter", lambda: press("Return"), "摄氏 37")
 
     def test_an_empty_source_box_announces_nothing(self):
         keys("BackSpace", "Tab", "Tab", "Tab")  # the Celsius box emptied
-        wait_for(lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT,
-                 "focus on the convert button")
+        wait_for(
+            lambda: self.button.getState().contains(pyatspi.STATE_FOCUSED), STEP_TIMEOUT, "focus on the convert button"
+        )
         mark = self.listener.mark()
         _, tool = press("Return", "shift+Tab")
         tool.wait(STEP_TIMEOUT)
         # The focus moving back to the direction comes after anything Enter caused.
-        self.listener.wait_for("focus back on the direction",
-                               lambda e: e.type.startswith("focus") and e.role == "radio button", mark)
+        self.listener.wait_for(
+            "focus back on the direction", lambda e: e.type.startswith("focus") and e.role == "radio button", mark
+        )
         heard = [e for e in self.listener.since(mark) if is_announcement(e)]
         self.assertEqual(heard, [])
         self.assertEqual(text_of(self.fahrenheit), "")
@@ -216,13 +242,15 @@ class AccessibilityTest(unittest.TestCase):
         alert = self.program.wait_find("alert", TITLE)
         texts = [child.name for child in alert if child.getRoleName() == "label" and child.name]
         self.assertEqual(texts, [message], "the alert's text is the message, once")
-        self.assertEqual([e for e in self.listener.since(mark) if is_announcement(e)], [],
-                         "a failed conversion announces no result")
+        self.assertEqual(
+            [e for e in self.listener.since(mark) if is_announcement(e)], [], "a failed conversion announces no result"
+        )
 
         mark = self.listener.mark()
         press("Return")[1].wait(STEP_TIMEOUT)  # OK
-        back = self.listener.wait_for("the focus back on the convert button",
-                                      lambda e: e.type.startswith("focus") and e.name == "换算", mark)
+        back = self.listener.wait_for(
+            "the focus back on the convert button", lambda e: e.type.startswith("focus") and e.name == "换算", mark
+        )
         self.assertEqual(back.role, "push button")
         self.assertIsNone(self.program.find("alert"))
         self.assertEqual(text_of(self.celsius), "1-2")
@@ -251,8 +279,7 @@ class AccessibilityTest(unittest.TestCase):
         tool.wait(STEP_TIMEOUT)
         visited = []
         for step in range(len(controls)):
-            event = self.listener.wait_for(f"focus step {step + 1}",
-                                           lambda e: e.type.startswith("focus"), mark)
+            event = self.listener.wait_for(f"focus step {step + 1}", lambda e: e.type.startswith("focus"), mark)
             mark = self.listener.events.index(event) + 1
             visited.append(event)
         expected = [(role, name) for role, name, _ in controls[1:] + controls[:1]]

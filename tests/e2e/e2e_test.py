@@ -10,8 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
 import pyatspi  # noqa: E402
-from kalvit_session import (TITLE, STEP_TIMEOUT, GaveUp, Program, keys, text_of,  # noqa: E402
-                            type_text, wait_for)
+from kalvit_session import TITLE, STEP_TIMEOUT, GaveUp, Program, keys, text_of, type_text, wait_for  # noqa: E402
 
 PROGRAM = None
 
@@ -82,7 +81,9 @@ class KeyboardAndAccessibility(unittest.TestCase):
         app = program.app()
         celsius = program.wait_find("text", "摄氏")
         fahrenheit = program.wait_find("text", "华氏")
-        self.eventually("Celsius box focused at start", lambda: celsius.getState().contains(pyatspi.STATE_FOCUSED), True)
+        self.eventually(
+            "Celsius box focused at start", lambda: celsius.getState().contains(pyatspi.STATE_FOCUSED), True
+        )
         self.check("start: Celsius", text_of(celsius), "0")
         self.check("start: Fahrenheit", text_of(fahrenheit), "")
         button = find(app, lambda o: o.getRoleName() == "push button" and o.name == "换算")
@@ -150,10 +151,10 @@ class KeyboardAndAccessibility(unittest.TestCase):
         alert = program.wait_find("alert", TITLE)
         self.check("long error box announced as an alert with the title", alert is not None, True)
         view = find(alert, has_text) if alert else None
-        self.check("long message read through the text interface",
-              text_of(view) if view else None, long_message)
-        self.check("... all of its characters counted", view.queryText().characterCount if view else None,
-              len(long_message))
+        self.check("long message read through the text interface", text_of(view) if view else None, long_message)
+        self.check(
+            "... all of its characters counted", view.queryText().characterCount if view else None, len(long_message)
+        )
         # Ctrl+C in the box copies the message; Shift+Insert pastes it back
         # into the Celsius box (its "9..." text selected by Alt+C).
         keys("ctrl+c", "Return")

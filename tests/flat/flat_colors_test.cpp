@@ -78,8 +78,10 @@ class FlatColorsTest : public QObject {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QColor>("expected");
-    QTest::newRow("dark face 40 %: steps 19.6, 21.6, 23.6") << QColor(0x31, 0x36, 0x3B) << 40 << QColor(0x1D, 0x20, 0x23);
-    QTest::newRow("dark face 16 %: steps 7.84, 8.64, 9.44") << QColor(0x31, 0x36, 0x3B) << 16 << QColor(0x29, 0x2D, 0x32);
+    QTest::newRow("dark face 40 %: steps 19.6, 21.6, 23.6")
+        << QColor(0x31, 0x36, 0x3B) << 40 << QColor(0x1D, 0x20, 0x23);
+    QTest::newRow("dark face 16 %: steps 7.84, 8.64, 9.44")
+        << QColor(0x31, 0x36, 0x3B) << 16 << QColor(0x29, 0x2D, 0x32);
     QTest::newRow("tie 2.5 rounds to even 2") << QColor(5, 5, 5) << 50 << QColor(3, 3, 3);
     QTest::newRow("tie 1.5 rounds to even 2") << QColor(3, 3, 3) << 50 << QColor(1, 1, 1);
     QTest::newRow("black stays") << QColor(0, 0, 0) << 40 << QColor(0, 0, 0);

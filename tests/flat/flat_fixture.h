@@ -18,11 +18,11 @@
 // The classic desktop colours, so rendering tests expect fixed values.
 inline QPalette ClassicPalette() {
   QPalette palette;
-  palette.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));      // clBtnFace
-  palette.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));      // clBtnFace
-  palette.setColor(QPalette::Highlight, QColor(0x0A, 0x24, 0x6A));   // clHighlight
-  palette.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));        // clBtnShadow
-  palette.setColor(QPalette::Shadow, QColor(0x00, 0x00, 0x00));      // window frame
+  palette.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));     // clBtnFace
+  palette.setColor(QPalette::Button, QColor(0xD4, 0xD0, 0xC8));     // clBtnFace
+  palette.setColor(QPalette::Highlight, QColor(0x0A, 0x24, 0x6A));  // clHighlight
+  palette.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));       // clBtnShadow
+  palette.setColor(QPalette::Shadow, QColor(0x00, 0x00, 0x00));     // window frame
   palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
   palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x00));
   palette.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x00));
@@ -86,8 +86,7 @@ class ManualClock {
 
 // The pointer entering `widget` at its point (2, 2), as Qt reports it.
 inline void Enter(QWidget* widget) {
-  QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
-                    widget->mapToGlobal(QPointF(2, 2)));
+  QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)), widget->mapToGlobal(QPointF(2, 2)));
   QCoreApplication::sendEvent(widget, &event);
 }
 

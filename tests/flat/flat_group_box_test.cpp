@@ -23,7 +23,6 @@ std::unique_ptr<TFlatGroupBox> DesignedBox(const QString& caption = kCaption) {
   return box;
 }
 
-
 }  // namespace
 
 class FlatGroupBoxTest : public QObject {

@@ -17,8 +17,6 @@ const QRect kScreen(0, 0, 1024, 768);  // centre (511, 383)
 const QColor kAmber(0xFF, 0xD2, 0x53);
 const QString kButtonHint = QStringLiteral("点击这里进行换算");
 
-
-
 // A window like the converter's: two hinted controls, a label without a hint.
 struct HintBench {
   ManualClock clock;
@@ -349,8 +347,7 @@ class FlatHintTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(hint.IsHintShowing(), 30000);
-    qInfo("the hint showed %lld ms after the pointer entered (500 ms by design; hang guard 30000 ms)",
-          clock.elapsed());
+    qInfo("the hint showed %lld ms after the pointer entered (500 ms by design; hang guard 30000 ms)", clock.elapsed());
     QCOMPARE(hint.HintWindow()->Text(), kButtonHint);
   }
 };

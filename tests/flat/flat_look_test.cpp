@@ -23,13 +23,20 @@ QSet<int> CrimsonColumns(int row) {
     return columns;
   };
   switch (row <= 7 ? row : 15 - row) {
-    case 2: return {8};
-    case 3: return {8, 9};
-    case 4: return range(2, 10);
-    case 5: return range(2, 6) + range(8, 11);
-    case 6: return range(2, 5) + range(8, 12);
-    case 7: return range(2, 3) + range(11, 13);  // rows 7 and 8
-    default: return {};                          // rows 0, 1, 14, 15
+    case 2:
+      return {8};
+    case 3:
+      return {8, 9};
+    case 4:
+      return range(2, 10);
+    case 5:
+      return range(2, 6) + range(8, 11);
+    case 6:
+      return range(2, 5) + range(8, 12);
+    case 7:
+      return range(2, 3) + range(11, 13);  // rows 7 and 8
+    default:
+      return {};  // rows 0, 1, 14, 15
   }
 }
 
@@ -116,7 +123,7 @@ class FlatLookTest : public QObject {
 
   void IconIsAFlaskWithBlueLiquidOnTransparency() {
     const QImage icon = MainIconImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);    // corners are see-through
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);  // corners are see-through
     QCOMPARE(icon.pixelColor(31, 31).alpha(), 0);
     QCOMPARE(icon.pixelColor(15, 22).name(), QString("#0000ff"));  // liquid in the bulb
     QCOMPARE(icon.pixelColor(15, 6).name(), QString("#ffffff"));   // glass neck
@@ -132,8 +139,7 @@ class FlatLookTest : public QObject {
 #ifdef Q_OS_WIN
     // Windows' own faces come first; a machine without them (wine) falls back
     // to the later ones. The face drawn is one of the list.
-    QVERIFY2(FormFontFamilies().contains(QFontInfo(font).family()),
-             qPrintable(QFontInfo(font).family()));
+    QVERIFY2(FormFontFamilies().contains(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
 #else
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : FormFontFamilies()) {

@@ -60,8 +60,8 @@ QColor Ground(const QImage& image, const QRect& area) {
   std::map<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-  const auto most = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto most =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return QColor::fromRgb(most->first);
 }
 
@@ -151,25 +151,25 @@ class ThemeContrastTest : public QObject {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QColor>("readable");
     QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0 << QColor(Qt::black);
-    QTest::newRow("white on white: black instead") << QColor(Qt::white) << QColor(Qt::white) << 1.0
-                                                   << QColor(Qt::black);
+    QTest::newRow("white on white: black instead")
+        << QColor(Qt::white) << QColor(Qt::white) << 1.0 << QColor(Qt::black);
     QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0 << QColor(Qt::white);
-    QTest::newRow("#777 on white, just under 4.5") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48
-                                                   << QColor(Qt::black);
-    QTest::newRow("#767676 on white, just over 4.5") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54
-                                                     << QColor(0x76, 0x76, 0x76);
-    QTest::newRow("light text on mid grey: white reads better") << QColor(0xC0, 0xC0, 0xC0)
-                                                                << QColor(0x40, 0x40, 0x40) << 5.70
-                                                                << QColor(0xC0, 0xC0, 0xC0);
-    QTest::newRow("grey on dark grey: white") << QColor(0x70, 0x70, 0x70) << QColor(0x30, 0x30, 0x30) << 2.665
-                                              << QColor(Qt::white);
+    QTest::newRow("#777 on white, just under 4.5")
+        << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48 << QColor(Qt::black);
+    QTest::newRow("#767676 on white, just over 4.5")
+        << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54 << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("light text on mid grey: white reads better")
+        << QColor(0xC0, 0xC0, 0xC0) << QColor(0x40, 0x40, 0x40) << 5.70 << QColor(0xC0, 0xC0, 0xC0);
+    QTest::newRow("grey on dark grey: white")
+        << QColor(0x70, 0x70, 0x70) << QColor(0x30, 0x30, 0x30) << 2.665 << QColor(Qt::white);
   }
   void ContrastRatioAndReadableText() {
     QFETCH(QColor, text);
     QFETCH(QColor, ground);
     QFETCH(double, ratio);
     QFETCH(QColor, readable);
-    QVERIFY2(std::abs(ContrastRatio(text, ground) - ratio) < 0.005, qPrintable(QString::number(ContrastRatio(text, ground))));
+    QVERIFY2(std::abs(ContrastRatio(text, ground) - ratio) < 0.005,
+             qPrintable(QString::number(ContrastRatio(text, ground))));
     QCOMPARE(ContrastRatio(ground, text), ContrastRatio(text, ground));
     QCOMPARE(ReadableOn(text, ground).name(), readable.name());
   }
@@ -202,8 +202,9 @@ class ThemeContrastTest : public QObject {
       measured.emplace_back("radio " + radio->text(),
                             TextContrast(start, RadioArea(radio, QStyle::SE_RadioButtonContents, &form)));
     const QRect caption = form.FlatGroupBox1->CaptionRect();
-    measured.emplace_back("group box caption",
-                          TextContrast(start, QRect(form.FlatGroupBox1->mapTo(&form, caption.topLeft()), caption.size())));
+    measured.emplace_back(
+        "group box caption",
+        TextContrast(start, QRect(form.FlatGroupBox1->mapTo(&form, caption.topLeft()), caption.size())));
     measured.emplace_back("button caption", TextContrast(start, ButtonCaptionArea(form.BitBtn1, &form)));
 
     form.BitBtn1->setFocus(Qt::TabFocusReason);
@@ -220,9 +221,8 @@ class ThemeContrastTest : public QObject {
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QImage error = Grab(&box);
-    measured.emplace_back("error message",
-                          TextContrast(error, QRect(box.MessageLabel()->mapTo(&box, QPoint(0, 0)),
-                                                    box.MessageLabel()->size())));
+    measured.emplace_back("error message", TextContrast(error, QRect(box.MessageLabel()->mapTo(&box, QPoint(0, 0)),
+                                                                     box.MessageLabel()->size())));
     const QRect ok(box.OkButton()->mapTo(&box, QPoint(4, 4)), box.OkButton()->size() - QSize(8, 8));
     measured.emplace_back("error box OK", TextContrast(error, ok));
     box.close();
@@ -236,9 +236,9 @@ class ThemeContrastTest : public QObject {
       // The default theme's selection is Qt's own white on #308CC6 (3.69:1),
       // kept as it is: nothing of the default look changes.
       if (current.isDefault && what == QLatin1String("selected box text")) continue;
-      QVERIFY2(ratio >= kReadableContrast, qPrintable(QStringLiteral("%1: %2 at %3:1")
-                                                          .arg(QLatin1String(current.name), what)
-                                                          .arg(ratio, 0, 'f', 2)));
+      QVERIFY2(
+          ratio >= kReadableContrast,
+          qPrintable(QStringLiteral("%1: %2 at %3:1").arg(QLatin1String(current.name), what).arg(ratio, 0, 'f', 2)));
     }
   }
 
@@ -257,8 +257,8 @@ class ThemeContrastTest : public QObject {
     for (int y = off.top(); y <= off.bottom(); ++y)
       for (int x = off.left(); x <= off.right(); ++x)
         circle = std::max(circle, ContrastRatio(image.pixelColor(x, y), ground));
-    qInfo("%s: checked dot against unchecked %.2f:1, unchecked circle against the group box %.2f:1", current.name,
-          dot, circle);
+    qInfo("%s: checked dot against unchecked %.2f:1, unchecked circle against the group box %.2f:1", current.name, dot,
+          circle);
     QVERIFY2(dot >= 3.0, current.name);
     QVERIFY2(circle >= 2.0, current.name);
   }
@@ -277,8 +277,7 @@ class ThemeContrastTest : public QObject {
       control->setFocus(Qt::TabFocusReason);
       QVERIFY(control->hasFocus());
       const double change = LargestChange(before, Grab(control));
-      qInfo("%s: %s focused changes its look by up to %.2f:1", current.name, qPrintable(control->objectName()),
-            change);
+      qInfo("%s: %s focused changes its look by up to %.2f:1", current.name, qPrintable(control->objectName()), change);
       QVERIFY2(change >= 1.2, qPrintable(control->objectName()));
     }
   }

@@ -18,17 +18,16 @@ namespace {
 // Expected colours for the classic palette (clBtnFace #D4D0C8, clHighlight
 // #0A246A, clBtnShadow #808080).
 const QString kWindow = "#d4d0c8";
-const QString kFrameIdle = "#98968c";     // darken(clBtnFace, 60)
-const QString kFrameActive = "#9da7c3";   // lighten(clHighlight, 60)
-const QString kFace = "#dbd8d1";          // lighten(clBtnFace, 16)
-const QString kFaceLit = "#e5e3de";       // lighten(clBtnFace, 40)
-const QString kOutline = "#a6a6a6";       // lighten(clBtnShadow, 30)
-const QString kEdge = "#4e504e";          // darken(clBtnShadow, 50)
-const QString kOutlineActive = "#bac1d5"; // lighten(lighten(clHighlight, 60), 30)
-const QString kEdgeActive = "#6b7791";    // darken(lighten(clHighlight, 60), 50)
+const QString kFrameIdle = "#98968c";      // darken(clBtnFace, 60)
+const QString kFrameActive = "#9da7c3";    // lighten(clHighlight, 60)
+const QString kFace = "#dbd8d1";           // lighten(clBtnFace, 16)
+const QString kFaceLit = "#e5e3de";        // lighten(clBtnFace, 40)
+const QString kOutline = "#a6a6a6";        // lighten(clBtnShadow, 30)
+const QString kEdge = "#4e504e";           // darken(clBtnShadow, 50)
+const QString kOutlineActive = "#bac1d5";  // lighten(lighten(clHighlight, 60), 30)
+const QString kEdgeActive = "#6b7791";     // darken(lighten(clHighlight, 60), 50)
 const QString kCrimson = "#972938";
-const QString kDimmedCrimson = "#b66974"; // lighten(#972938, 30)
-
+const QString kDimmedCrimson = "#b66974";  // lighten(#972938, 30)
 
 // The converter's window in miniature.
 struct Form {
@@ -109,12 +108,12 @@ class XPMenuTest : public QObject {
     QVERIFY(form.edit2->hasFocus());
     const QImage idle = form.edit1->grab().toImage();
     QCOMPARE(idle.size(), QSize(146, 19));
-    QCOMPARE(At(idle, 0, 0), QString("#000000"));      // plain border
+    QCOMPARE(At(idle, 0, 0), QString("#000000"));  // plain border
     QCOMPARE(At(idle, 145, 18), QString("#000000"));
-    QCOMPARE(At(idle, 1, 1), kFrameIdle);               // inner frame, every side
+    QCOMPARE(At(idle, 1, 1), kFrameIdle);  // inner frame, every side
     QCOMPARE(At(idle, 144, 9), kFrameIdle);
     QCOMPARE(At(idle, 70, 17), kFrameIdle);
-    QCOMPARE(At(idle, 140, 9), QString("#ffffff"));     // the white inside
+    QCOMPARE(At(idle, 140, 9), QString("#ffffff"));  // the white inside
 
     const QImage focused = form.edit2->grab().toImage();
     QCOMPARE(At(focused, 0, 9), QString("#000000"));
@@ -132,15 +131,15 @@ class XPMenuTest : public QObject {
     form.ShowActive();
     form.edit1->setFocus();
     const QImage image = form.button->grab().toImage();
-    QCOMPARE(At(image, 0, 0), kWindow);       // rounded corner shows the window
-    QCOMPARE(At(image, 66, 23), kWindow);     // the face's lower-right corner
+    QCOMPARE(At(image, 0, 0), kWindow);    // rounded corner shows the window
+    QCOMPARE(At(image, 66, 23), kWindow);  // the face's lower-right corner
     QCOMPARE(At(image, 2, 2), kFace);
     QCOMPARE(At(image, 65, 21), kFace);
-    QCOMPARE(At(image, 1, 0), kOutline);      // outline, top, left, right, bottom
+    QCOMPARE(At(image, 1, 0), kOutline);  // outline, top, left, right, bottom
     QCOMPARE(At(image, 0, 12), kOutline);
     QCOMPARE(At(image, 66, 12), kOutline);
     QCOMPARE(At(image, 30, 23), kOutline);
-    QCOMPARE(At(image, 67, 12), kEdge);       // edge right and bottom
+    QCOMPARE(At(image, 67, 12), kEdge);  // edge right and bottom
     QCOMPARE(At(image, 30, 24), kEdge);
     QCOMPARE(At(image, 67, 0), kWindow);
   }
@@ -203,8 +202,8 @@ class XPMenuTest : public QObject {
     QCOMPARE(At(lit, origin.x() + 13, origin.y() + 7), kCrimson);
     // flat shadow 2 down and right: row 13 column 8 casts onto row 15 column 10
     QCOMPARE(At(lit, origin.x() + 10, origin.y() + 15), QString("#808080"));
-    QCOMPARE(At(lit, origin.x() + 15, origin.y() + 9), QString("#808080"));   // tip's shadow
-    QCOMPARE(At(lit, origin.x() + 1, origin.y() + 4), kFaceLit);                // nothing left of it
+    QCOMPARE(At(lit, origin.x() + 15, origin.y() + 9), QString("#808080"));  // tip's shadow
+    QCOMPARE(At(lit, origin.x() + 1, origin.y() + 4), kFaceLit);             // nothing left of it
   }
 
   void ControlsOnAScrolledClientPanelAreTakenOverToo() {

@@ -53,7 +53,7 @@ enum class Operation : std::uint8_t {
 struct OperationPlan {
   Operation operation;
   const char* name;
-  std::uint32_t cases;      // over all control words of x87::cases::kControlWords
+  std::uint32_t cases;  // over all control words of x87::cases::kControlWords
   std::uint32_t resultBytes;
 };
 
@@ -121,7 +121,8 @@ inline Operands MakeOperands(Operation operation, x87::cases::Rng& rng) {
 // order and shares of x87::cases::kControlWords.
 template <typename Visit>
 void ForEachCase(const OperationPlan& plan, Visit&& visit) {
-  x87::cases::Rng rng(0x4B6E6F776E416E73ull ^ ((static_cast<std::uint64_t>(plan.operation) + 1) * 0x9E3779B97F4A7C15ull));
+  x87::cases::Rng rng(0x4B6E6F776E416E73ull ^
+                      ((static_cast<std::uint64_t>(plan.operation) + 1) * 0x9E3779B97F4A7C15ull));
   for (const x87::cases::ControlWordRun& run : x87::cases::kControlWords) {
     const std::uint32_t share = plan.cases / 32 * run.eighths + (run.word == 0x133F ? plan.cases % 32 : 0);
     for (std::uint32_t i = 0; i < share; ++i) {
@@ -165,7 +166,8 @@ class Reader {
       return 0;
     }
     std::uint64_t value = 0;
-    for (std::uint32_t i = 0; i < bytes; ++i) value |= std::uint64_t{static_cast<unsigned char>(bytes_[pos_ + i])} << (8 * i);
+    for (std::uint32_t i = 0; i < bytes; ++i)
+      value |= std::uint64_t{static_cast<unsigned char>(bytes_[pos_ + i])} << (8 * i);
     pos_ += bytes;
     return value;
   }

@@ -170,13 +170,9 @@ inline Extended MakeIntegralOperand(Rng& rng) {
   return MakeOperand(rng);
 }
 
-inline double DoubleFromBits(std::uint64_t bits) {
-  return std::bit_cast<double>(bits);
-}
+inline double DoubleFromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
-inline std::uint64_t BitsOfDouble(double d) {
-  return std::bit_cast<std::uint64_t>(d);
-}
+inline std::uint64_t BitsOfDouble(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 inline std::uint64_t MakeDoubleBits(Rng& rng) {
   std::uint64_t exp;

@@ -34,9 +34,7 @@ void LoadControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)
 void ClearFlags() { asm volatile("fnclex" : : : "memory"); }
 
 // FNINIT, then the given control word.
-void Reinitialise(std::uint16_t word) {
-  asm volatile("fninit\n\tfldcw %0" : : "m"(word) : "memory");
-}
+void Reinitialise(std::uint16_t word) { asm volatile("fninit\n\tfldcw %0" : : "m"(word) : "memory"); }
 
 // The status word once `value` has been computed.
 std::uint16_t StatusAfter(long double value) {
@@ -216,24 +214,35 @@ void RoundTo15(std::string& digits, int& exponent) {
 
 const char* ClassName(ErrorClass error) {
   switch (error) {
-    case ErrorClass::kNone: return "";
-    case ErrorClass::kConvertError: return "EConvertError";
-    case ErrorClass::kInvalidOp: return "EInvalidOp";
-    case ErrorClass::kZeroDivide: return "EZeroDivide";
-    case ErrorClass::kOverflow: return "EOverflow";
-    case ErrorClass::kUnderflow: return "EUnderflow";
+    case ErrorClass::kNone:
+      return "";
+    case ErrorClass::kConvertError:
+      return "EConvertError";
+    case ErrorClass::kInvalidOp:
+      return "EInvalidOp";
+    case ErrorClass::kZeroDivide:
+      return "EZeroDivide";
+    case ErrorClass::kOverflow:
+      return "EOverflow";
+    case ErrorClass::kUnderflow:
+      return "EUnderflow";
   }
   return "?";
 }
 
 const char* MessageOf(ErrorClass error) {
   switch (error) {
-    case ErrorClass::kInvalidOp: return "Invalid floating point operation";
-    case ErrorClass::kZeroDivide: return "Floating point division by zero";
-    case ErrorClass::kOverflow: return "Floating point overflow";
-    case ErrorClass::kUnderflow: return "Floating point underflow";
+    case ErrorClass::kInvalidOp:
+      return "Invalid floating point operation";
+    case ErrorClass::kZeroDivide:
+      return "Floating point division by zero";
+    case ErrorClass::kOverflow:
+      return "Floating point overflow";
+    case ErrorClass::kUnderflow:
+      return "Floating point underflow";
     case ErrorClass::kNone:
-    case ErrorClass::kConvertError: break;
+    case ErrorClass::kConvertError:
+      break;
   }
   return "";
 }
@@ -346,8 +355,7 @@ Decimal DecimalFormOf(long double value) {
   const bool sign = (bits.signExponent & 0x8000) != 0;
   if (field == 0) return form;  // zero or extended subnormal; sign dropped
   if (field == 0x7FFF) {
-    const bool nan = (bits.significand & (std::uint64_t{1} << 63)) != 0 &&
-                     (bits.significand << 1) != 0;
+    const bool nan = (bits.significand & (std::uint64_t{1} << 63)) != 0 && (bits.significand << 1) != 0;
     form.exponent = nan ? static_cast<std::int16_t>(-0x8000) : std::int16_t{0x7FFF};
     form.negative = nan ? false : sign;
     return form;
@@ -472,8 +480,7 @@ RoadOutcome ConvertTextInDefaultUnit(Direction direction, std::string_view sourc
   }
   DoubleOutcome result = Narrow(read.value);
   if (result.error == ErrorClass::kNone) {
-    result = direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(result.value)
-                                                         : ToCelsius(result.value);
+    result = direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(result.value) : ToCelsius(result.value);
   }
   if (result.error != ErrorClass::kNone) {
     outcome.error = result.error;

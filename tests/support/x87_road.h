@@ -63,7 +63,7 @@ ReadOutcome NumberFromText(std::string_view text, char separator);
 struct Decimal {
   std::int16_t exponent = 0;  // 0x7FFF infinity, -0x8000 NaN
   bool negative = false;
-  std::string digits;         // at most 18 digits, no trailing "0"
+  std::string digits;  // at most 18 digits, no trailing "0"
 };
 // Decomposition to 15 significant digits (run under the default control word).
 Decimal DecimalFormOf(long double value);

@@ -96,8 +96,8 @@ class TextGenerator {
   // range), 499/500 (the digit-taking stop), 4932/4933 (extended range),
   // 4999/5000, with signs and leading zeros.
   std::string WithExponent(std::string mantissa) {
-    static const int kAnchors[] = {0, 1, 15, 16, 18, 19, 300, 307, 308, 309, 320, 323, 324, 325,
-                                   340, 400, 499, 500, 501, 4930, 4931, 4932, 4933, 4950, 4999, 5000};
+    static const int kAnchors[] = {0,   1,   15,  16,  18,  19,  300,  307,  308,  309,  320,  323,  324,
+                                   325, 340, 400, 499, 500, 501, 4930, 4931, 4932, 4933, 4950, 4999, 5000};
     std::string text = std::move(mantissa);
     text += Chance(50) ? 'e' : 'E';
     const std::size_t sign = Below(4);
@@ -123,10 +123,10 @@ class TextGenerator {
   // 1.797693134862316e308 (the double range), by edits of their digits.
   std::string NearOverflow() {
     static const char* const kAnchors[] = {
-        "9.98718408256842e307",   "9.987184082568422e307",  "9.987184082568421e307",
-        "1.797693134862316e308",  "1.7976931348623157e308", "1.7976931348623158e308",
+        "9.98718408256842e307",       "9.987184082568422e307",      "9.987184082568421e307",
+        "1.797693134862316e308",      "1.7976931348623157e308",     "1.7976931348623158e308",
         "1.79769313486231580793e308", "1.79769313486231580794e308", "179769313486231580793728971e282",
-        "0.998718408256842e308",  "998718408256842e305",    "1.797693134862315e308"};
+        "0.998718408256842e308",      "998718408256842e305",        "1.797693134862315e308"};
     std::string text = kAnchors[Below(std::size(kAnchors))];
     const std::size_t edits = Below(3);
     for (std::size_t i = 0; i < edits; ++i) {
@@ -172,12 +172,10 @@ class TextGenerator {
     char buffer[64];
     const std::size_t form = Below(3);
     if (form == 0) {
-      std::snprintf(buffer, sizeof buffer, "%llu%c5", static_cast<unsigned long long>(j * 5 / 2),
-                    separator_);
+      std::snprintf(buffer, sizeof buffer, "%llu%c5", static_cast<unsigned long long>(j * 5 / 2), separator_);
     } else if (form == 1) {
       const std::uint64_t f2 = 64 + 9 * j;  // 2f = 64 + 9m
-      std::snprintf(buffer, sizeof buffer, "%llu%c5", static_cast<unsigned long long>(f2 / 2),
-                    separator_);
+      std::snprintf(buffer, sizeof buffer, "%llu%c5", static_cast<unsigned long long>(f2 / 2), separator_);
     } else {
       std::snprintf(buffer, sizeof buffer, "%llu%c5", static_cast<unsigned long long>(j % 1'000'000'000'000'000u),
                     separator_);
@@ -187,10 +185,10 @@ class TextGenerator {
 
   // Text that mostly must be rejected: stray characters and forms.
   std::string Junk() {
-    static const char* const kForms[] = {"-",   "+",    "1-2",  "1.2.3", "--5", "+-5", "- 5", "1 2",
-                                         "abc", " ",    "e5",   "E5",    "0x10", "..5", "5..", "5-",
-                                         "\t5", "1e5x", "INF",  "NAN",   "1e+-5", "1,5", "1.5", "\xEF\xBC\x95",
-                                         ".e5", "-.",   "+.",   ".",     "1e",  "1e+", "1E-", "0.0000"};
+    static const char* const kForms[] = {"-",   "+",    "1-2", "1.2.3", "--5",   "+-5", "- 5", "1 2",
+                                         "abc", " ",    "e5",  "E5",    "0x10",  "..5", "5..", "5-",
+                                         "\t5", "1e5x", "INF", "NAN",   "1e+-5", "1,5", "1.5", "\xEF\xBC\x95",
+                                         ".e5", "-.",   "+.",  ".",     "1e",    "1e+", "1E-", "0.0000"};
     std::string text = kForms[Below(std::size(kForms))];
     if (separator_ == ',' && Chance(50)) {
       for (char& c : text)
@@ -223,11 +221,16 @@ class TextGenerator {
   // fraction digits, 6000 zeros and a 1.
   std::string Huge() {
     switch (Below(6)) {
-      case 0: return std::string(4932, '9');
-      case 1: return std::string(4933, '9');
-      case 2: return "1" + std::string(4931 + Below(3), '0');
-      case 3: return std::string("0") + separator_ + std::string(5000, '9');
-      case 4: return std::string("0") + separator_ + std::string(6000, '0') + "1";
+      case 0:
+        return std::string(4932, '9');
+      case 1:
+        return std::string(4933, '9');
+      case 2:
+        return "1" + std::string(4931 + Below(3), '0');
+      case 3:
+        return std::string("0") + separator_ + std::string(5000, '9');
+      case 4:
+        return std::string("0") + separator_ + std::string(6000, '0') + "1";
       default: {
         std::string text = Digits(Below(100) + 4900, true) + "e-";
         return text + std::to_string(Below(100) + 4900);
@@ -239,12 +242,18 @@ class TextGenerator {
     static const char kJunk[] = " \t+-.,eEx0a\xA0";
     const std::size_t at = text.empty() ? 0 : Below(text.size() + 1);
     switch (Below(5)) {
-      case 0: text.insert(at, 1, kJunk[Below(sizeof kJunk - 1)]); break;
+      case 0:
+        text.insert(at, 1, kJunk[Below(sizeof kJunk - 1)]);
+        break;
       case 1:
         if (!text.empty() && at < text.size()) text.erase(at, 1);
         break;
-      case 2: text.insert(at, 1, separator_ == '.' ? ',' : '.'); break;  // the wrong separator
-      case 3: text.insert(at, 1, '\0'); break;
+      case 2:
+        text.insert(at, 1, separator_ == '.' ? ',' : '.');
+        break;  // the wrong separator
+      case 3:
+        text.insert(at, 1, '\0');
+        break;
       default:
         if (!text.empty() && at < text.size()) text.insert(at, 1, text[at]);
         break;

@@ -30,9 +30,12 @@ class AnnouncerTest : public QObject {
     QTest::addColumn<bool>("toFahrenheit");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("announced");
-    QTest::newRow("37 C") << true << "37" << "华氏 98.6";
-    QTest::newRow("98.6 F") << false << "98.6" << "摄氏 37";
-    QTest::newRow("a lone full stop") << true << "." << "华氏 32";
+    QTest::newRow("37 C") << true << "37"
+                          << "华氏 98.6";
+    QTest::newRow("98.6 F") << false << "98.6"
+                            << "摄氏 37";
+    QTest::newRow("a lone full stop") << true << "."
+                                      << "华氏 32";
   }
   void ConversionIsAnnouncedOnTheFocusedControl() {
     QFETCH(bool, toFahrenheit);

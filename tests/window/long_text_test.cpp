@@ -31,8 +31,10 @@ QString Pattern(qsizetype length) {
   QString text;
   text.reserve(length);
   for (qsizetype i = 0; text.size() < length; ++i) {
-    if (i % 997 == 996) text += QString::fromUtf8("\xF0\x9F\x98\x80");
-    else text += QChar(u'0' + static_cast<char16_t>(i % 10));
+    if (i % 997 == 996)
+      text += QString::fromUtf8("\xF0\x9F\x98\x80");
+    else
+      text += QChar(u'0' + static_cast<char16_t>(i % 10));
   }
   text.truncate(length);
   return text;
@@ -110,10 +112,12 @@ class LongTextTest : public ShellTestBase {
       E1()->repaint();
     });
     QCOMPARE(E1()->WholeText(), QString());
-    qInfo("%lld chars: SetText %lld ms, repaint %lld, caret blink %lld, key %lld, End %lld, "
-          "2 focus changes %lld, delete all %lld",
-          static_cast<long long>(length), set, paint, blink, key, end, focus, erase);
-    for (const qint64 ms : {set, paint, blink, key, end, focus, erase}) QVERIFY2(ms < kBoundMs, qPrintable(QString::number(ms)));
+    qInfo(
+        "%lld chars: SetText %lld ms, repaint %lld, caret blink %lld, key %lld, End %lld, "
+        "2 focus changes %lld, delete all %lld",
+        static_cast<long long>(length), set, paint, blink, key, end, focus, erase);
+    for (const qint64 ms : {set, paint, blink, key, end, focus, erase})
+      QVERIFY2(ms < kBoundMs, qPrintable(QString::number(ms)));
   }
 
   // Each edit at a place in a 20000-character text (longer than Qt holds).
@@ -152,9 +156,9 @@ class LongTextTest : public ShellTestBase {
     QCOMPARE(E1()->WholeText(), p.left(2048 - deleted) + p.mid(2048));
 
     // Select-all (focus by Tab) then typing, Delete or Backspace replaces it all.
-    for (const auto& [key, typed, expected] : {std::tuple{Qt::Key_3, QString("3"), QString("3")},
-                                               std::tuple{Qt::Key_Delete, QString("\x7f"), QString()},
-                                               std::tuple{Qt::Key_Backspace, QString("\b"), QString()}}) {
+    for (const auto& [key, typed, expected] :
+         {std::tuple{Qt::Key_3, QString("3"), QString("3")}, std::tuple{Qt::Key_Delete, QString("\x7f"), QString()},
+          std::tuple{Qt::Key_Backspace, QString("\b"), QString()}}) {
       E1()->ShowResult(p);
       FocusToEdit1ByTab();
       QVERIFY(E1()->hasSelectedText());

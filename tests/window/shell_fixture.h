@@ -26,7 +26,8 @@ inline bool SameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() &
 // The style's stop icon at the size a message box shows it.
 inline QPixmap StopIcon(QWidget* box) {
   const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-  return box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+  return box->style()
+      ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
       .pixmap(QSize(size, size), box->devicePixelRatio());
 }
 
@@ -46,7 +47,7 @@ struct SeenBox {
 // Runs `action`, which is expected to open an error box; records the box,
 // runs `whileOpen` on it and closes it with its OK button.
 inline SeenBox ExpectBox(const std::function<void()>& action,
-                  const std::function<void(TErrorBox*)>& whileOpen = nullptr) {
+                         const std::function<void(TErrorBox*)>& whileOpen = nullptr) {
   SeenBox seen;
   QElapsedTimer clock;
   std::function<void()> inspect = [&] {

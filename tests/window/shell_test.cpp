@@ -26,8 +26,7 @@ QByteArray X11Property(QWidget* window, const char* name) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr) return {};
   xcb_connection_t* c = x11->connection();
-  auto atomReply = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
+  auto atomReply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr);
   const xcb_atom_t atom = atomReply->atom;
   free(atomReply);
   auto reply = xcb_get_property_reply(
@@ -129,12 +128,18 @@ class ShellTest : public ShellTestBase {
   void FinalStopRule_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter: stop added") << "Floating point overflow" << "Floating point overflow.";
-    QTest::newRow("already a stop") << "Done." << "Done.";
-    QTest::newRow("closing parenthesis sorts below") << "(x)" << "(x)";
-    QTest::newRow("hyphen sorts below") << "a-" << "a-";
-    QTest::newRow("slash sorts above") << "a/" << "a/.";
-    QTest::newRow("Chinese character sorts above") << "换算" << "换算.";
+    QTest::newRow("letter: stop added") << "Floating point overflow"
+                                        << "Floating point overflow.";
+    QTest::newRow("already a stop") << "Done."
+                                    << "Done.";
+    QTest::newRow("closing parenthesis sorts below") << "(x)"
+                                                     << "(x)";
+    QTest::newRow("hyphen sorts below") << "a-"
+                                        << "a-";
+    QTest::newRow("slash sorts above") << "a/"
+                                       << "a/.";
+    QTest::newRow("Chinese character sorts above") << "换算"
+                                                   << "换算.";
   }
   void FinalStopRule() {
     QFETCH(QString, message);
@@ -164,7 +169,11 @@ class ShellTest : public ShellTestBase {
     QVERIFY(box.inView);
     QVERIFY(box.linesFit);
     QCOMPARE(box.message, "'" + source + "' is not a valid floating point value.");
-    QVERIFY2(box.screen.contains(box.frame), qPrintable(QString("%1,%2 %3x%4").arg(box.frame.x()).arg(box.frame.y()).arg(box.frame.width()).arg(box.frame.height())));
+    QVERIFY2(box.screen.contains(box.frame), qPrintable(QString("%1,%2 %3x%4")
+                                                            .arg(box.frame.x())
+                                                            .arg(box.frame.y())
+                                                            .arg(box.frame.width())
+                                                            .arg(box.frame.height())));
     qInfo("error box for a %lld-character source opened after %lld ms (hang guard 30000 ms)",
           static_cast<long long>(source.size()), box.openedAfterMs);
     if (timed) QVERIFY2(box.openedAfterMs < 30000, qPrintable(QString::number(box.openedAfterMs)));
@@ -225,8 +234,7 @@ class ShellTest : public ShellTestBase {
                 QVERIFY(text != nullptr);
                 QVERIFY(view->state().readOnly);
                 read = text->text(0, text->characterCount());
-                rangeRight = text->text(1, 5) == message.mid(1, 4) &&
-                             text->characterRect(0).isValid() &&
+                rangeRight = text->text(1, 5) == message.mid(1, 4) && text->characterRect(0).isValid() &&
                              text->offsetAtPoint(text->characterRect(3).center()) == 3;
               });
     QCOMPARE(boxRole, QAccessible::AlertMessage);

@@ -63,8 +63,7 @@ TEST_P(SliceIsPlaced, AroundTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SliceIsPlaced,
-    testing::Values(PlaceCase{"empty", 0, 0, 0, 0},
-                    PlaceCase{"short text is one slice", 100, 50, 0, 100},
+    testing::Values(PlaceCase{"empty", 0, 0, 0, 0}, PlaceCase{"short text is one slice", 100, 50, 0, 100},
                     PlaceCase{"exactly the long limit is one slice", kLong, kLong, 0, kLong},
                     PlaceCase{"one past the limit is sliced", kLong + 1, 0, 0, kSlice},
                     PlaceCase{"caret in the middle", 20000, 10000, 10000 - kSlice / 2, 10000 + kSlice / 2},
@@ -113,10 +112,8 @@ struct EditCase {
 TEST(SlicedText, AnEditOfTheSliceIsAnEditOfTheWholeText) {
   const std::u16string whole = Digits(20000);
   const EditCase cases[] = {
-      {"type at the slice start", 0, 0, u"5"},
-      {"type at the slice end", kSlice, 0, u"7"},
-      {"backspace in the middle", 100, 1, u""},
-      {"replace a selection", 10, 50, u"-.-"},
+      {"type at the slice start", 0, 0, u"5"},    {"type at the slice end", kSlice, 0, u"7"},
+      {"backspace in the middle", 100, 1, u""},   {"replace a selection", 10, 50, u"-.-"},
       {"delete the whole slice", 0, kSlice, u""},
   };
   for (const EditCase& c : cases) {
@@ -217,15 +214,15 @@ TEST(SlicedText, CaretBetweenSliceAndWholeText) {
   EXPECT_EQ(text.ToWhole(0), start);
   EXPECT_EQ(text.ToWhole(5), start + 5);
   EXPECT_EQ(text.ToSlice(start + 5), 5u);
-  EXPECT_EQ(text.ToSlice(0), 0u);                          // before the slice: its start
-  EXPECT_EQ(text.ToSlice(20000), text.Slice().size());     // after it: its end
-  EXPECT_TRUE(text.AtInnerEdge(0));                        // more text before
-  EXPECT_TRUE(text.AtInnerEdge(text.Slice().size()));      // more text after
+  EXPECT_EQ(text.ToSlice(0), 0u);                       // before the slice: its start
+  EXPECT_EQ(text.ToSlice(20000), text.Slice().size());  // after it: its end
+  EXPECT_TRUE(text.AtInnerEdge(0));                     // more text before
+  EXPECT_TRUE(text.AtInnerEdge(text.Slice().size()));   // more text after
   EXPECT_FALSE(text.AtInnerEdge(1));
   text.CentreOn(0);
-  EXPECT_FALSE(text.AtInnerEdge(0));                       // the real start
+  EXPECT_FALSE(text.AtInnerEdge(0));  // the real start
   text.CentreOn(20000);
-  EXPECT_FALSE(text.AtInnerEdge(text.Slice().size()));     // the real end
+  EXPECT_FALSE(text.AtInnerEdge(text.Slice().size()));  // the real end
 }
 
 }  // namespace

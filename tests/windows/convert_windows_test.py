@@ -25,8 +25,9 @@ GERMAN = {"LANG": "de_DE.UTF-8"}
 def run(args, stdin=b"", locale=ENGLISH):
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     env.update(locale)
-    done = subprocess.run([WINE_RUN, PREFIX, PROGRAM, *args], input=stdin, capture_output=True,
-                          env=env, check=False, timeout=120)
+    done = subprocess.run(
+        [WINE_RUN, PREFIX, PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False, timeout=120
+    )
     return done.returncode, done.stdout, done.stderr
 
 
@@ -54,26 +55,38 @@ def test_cases():
     # name, arguments, stdin, status, stdout, stderr
     rows = [
         ("texts, CRLF out", ["--to-fahrenheit", "37", "36.6"], b"", 0, b"98.6\r\n97.88\r\n", b""),
-        ("to Celsius", ["-c", "98.6", "90.4", "-459.67"], b"", 0,
-         b"37\r\n32.4444444444445\r\n-273.15\r\n", b""),
-        ("input with CRLF and LF", ["-f"], b"37\r\n\r\n1-2\n36.6", 1,
-         b"98.6\r\n\r\n\r\n97.88\r\n", rejected(3, b"1-2")),
+        ("to Celsius", ["-c", "98.6", "90.4", "-459.67"], b"", 0, b"37\r\n32.4444444444445\r\n-273.15\r\n", b""),
+        (
+            "input with CRLF and LF",
+            ["-f"],
+            b"37\r\n\r\n1-2\n36.6",
+            1,
+            b"98.6\r\n\r\n\r\n97.88\r\n",
+            rejected(3, b"1-2"),
+        ),
         ("- among texts", ["-f", "0", "-", "100"], b"37\n", 0, b"32\r\n98.6\r\n212\r\n", b""),
-        ("Ctrl+Z is a byte of the line", ["-f"], b"37\x1a\n100\n", 1, b"\r\n212\r\n",
-         rejected(1, b"37\\x1A")),
+        ("Ctrl+Z is a byte of the line", ["-f"], b"37\x1a\n100\n", 1, b"\r\n212\r\n", rejected(1, b"37\\x1A")),
         ("a lone CR is shown escaped", ["-f"], b"5\r\r\n", 1, b"\r\n", rejected(1, b"5\\x0D")),
-        ("controls in an argument", ["-f", "--", "\x1b[2J5"], b"", 1, b"\r\n",
-         rejected(1, b"\\x1B[2J5")),
+        ("controls in an argument", ["-f", "--", "\x1b[2J5"], b"", 1, b"\r\n", rejected(1, b"\\x1B[2J5")),
         # Code page 1252: every byte above 0x7F is escaped, so a message is ASCII.
-        ("letters beyond ASCII escaped", ["-f", "36,6\u00b0C"], b"", 1, b"\r\n",
-         rejected(1, b"36,6\\xB0C")),
-        ("overflow", ["-f", "1e308"], b"", 1, b"\r\n",
-         b"kalvit-convert: line 1: Floating point overflow.\r\n"),
-        ("missing direction", ["37"], b"", 2, b"",
-         b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\r\n"
-         + TRY_HELP),
-        ("unknown option", ["--to-kelvin"], b"", 2, b"",
-         b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP),
+        ("letters beyond ASCII escaped", ["-f", "36,6\u00b0C"], b"", 1, b"\r\n", rejected(1, b"36,6\\xB0C")),
+        ("overflow", ["-f", "1e308"], b"", 1, b"\r\n", b"kalvit-convert: line 1: Floating point overflow.\r\n"),
+        (
+            "missing direction",
+            ["37"],
+            b"",
+            2,
+            b"",
+            b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\r\n" + TRY_HELP,
+        ),
+        (
+            "unknown option",
+            ["--to-kelvin"],
+            b"",
+            2,
+            b"",
+            b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP,
+        ),
         ("version", ["--version"], b"", 0, f"kalvit-convert (Kalvit) {VERSION}\r\n".encode(), b""),
         ("separator option", ["-f", "--separator=,", "36,6"], b"", 0, b"97,88\r\n", b""),
     ]
@@ -82,28 +95,36 @@ def test_cases():
 
 
 def test_regional_separator():
-    expect("English regional settings give '.'", ["-f", "36.6", "36,6"], b"", 1,
-           b"97.88\r\n\r\n", rejected(2, b"36,6"))
-    expect("German regional settings give ','", ["-f", "36,6", "36.6"], b"", 1,
-           b"97,88\r\n\r\n", rejected(2, b"36.6"), locale=GERMAN)
-    expect("--separator overrides them", ["-c", "--separator=.", "98.6"], b"", 0, b"37\r\n", b"",
-           locale=GERMAN)
+    expect("English regional settings give '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\r\n\r\n", rejected(2, b"36,6"))
+    expect(
+        "German regional settings give ','",
+        ["-f", "36,6", "36.6"],
+        b"",
+        1,
+        b"97,88\r\n\r\n",
+        rejected(2, b"36.6"),
+        locale=GERMAN,
+    )
+    expect("--separator overrides them", ["-c", "--separator=.", "98.6"], b"", 0, b"37\r\n", b"", locale=GERMAN)
 
 
 def test_help():
     status, out, err = run(["--help"])
     check("help: status 0", status == 0, str(status))
-    check("help: usage line", out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\r\n"),
-          repr(out[:80]))
+    check("help: usage line", out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\r\n"), repr(out[:80]))
     check("help: every line ends in CRLF", b"\n" not in out.replace(b"\r\n", b""), repr(out[:200]))
     check("help: nothing on stderr", err == b"", repr(err))
 
 
 def test_closed_pipe():
     """The reader goes away: the run ends with one message and status 1."""
-    process = subprocess.Popen([WINE_RUN, PREFIX, PROGRAM, "-f"], stdin=subprocess.PIPE,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env={**os.environ, **ENGLISH})
+    process = subprocess.Popen(
+        [WINE_RUN, PREFIX, PROGRAM, "-f"],
+        stdin=subprocess.PIPE,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        env={**os.environ, **ENGLISH},
+    )
     # Written from another thread: the program may stop reading at any time.
     process.stdout.close()
     try:
@@ -113,14 +134,22 @@ def test_closed_pipe():
         process.wait(timeout=120)
     check("closed pipe: status 1", process.returncode == 1, str(process.returncode))
     lines = err.split(b"\r\n")
-    check("closed pipe: one message", len(lines) == 2 and lines[1] == b""
-          and lines[0] == b"kalvit-convert: error writing standard output: Broken pipe", repr(err))
+    check(
+        "closed pipe: one message",
+        len(lines) == 2
+        and lines[1] == b""
+        and lines[0] == b"kalvit-convert: error writing standard output: Broken pipe",
+        repr(err),
+    )
 
 
 def make_locales(folder):
     for name in ("en_US", "de_DE"):
-        subprocess.run(["localedef", "-i", name, "-f", "UTF-8",
-                        os.path.join(folder, name + ".UTF-8")], capture_output=True, check=False)
+        subprocess.run(
+            ["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, name + ".UTF-8")],
+            capture_output=True,
+            check=False,
+        )
         if not os.path.isdir(os.path.join(folder, name + ".UTF-8")):
             sys.exit(f"localedef could not build {name}.UTF-8 (package locales)")
     for locale in (ENGLISH, GERMAN):

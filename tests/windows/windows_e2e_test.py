@@ -53,16 +53,17 @@ def copy_box_and_wait(accelerators, expected):
     whole text; one that has it already keeps its caret, so the other box's
     comes first) and copy it with Ctrl+Insert, again until the clipboard holds
     `expected`: the keys leave the boxes' texts as they are."""
+
     def copied():
         xdotool("key", "--clearmodifiers", *accelerators)
         xdotool("key", "--clearmodifiers", "ctrl+Insert")
         return clipboard() == expected
+
     return wait_for(copied)
 
 
 def test_window():
-    program = subprocess.Popen([WINE_RUN, PREFIX, KALVIT], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    program = subprocess.Popen([WINE_RUN, PREFIX, KALVIT], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = wait_for(lambda: xdotool("search", "--name", f"^{CAPTION}$").split())
         check("the window appears, captioned " + CAPTION, bool(window))
@@ -89,9 +90,11 @@ def test_zip():
     with zipfile.ZipFile(ZIP) as archive:
         names = sorted(archive.namelist())
         stem = os.path.basename(ZIP)[: -len("-windows-x64.zip")]
-        check("zip holds the two programs and the read-me",
-              names == sorted([stem + "/", stem + "/kalvit.exe", stem + "/kalvit-convert.exe",
-                               stem + "/README.txt"]), str(names))
+        check(
+            "zip holds the two programs and the read-me",
+            names == sorted([stem + "/", stem + "/kalvit.exe", stem + "/kalvit-convert.exe", stem + "/README.txt"]),
+            str(names),
+        )
         readme = archive.read(stem + "/README.txt")
         check("read-me has CRLF line ends", b"\r\n" in readme and b"\n" not in readme.replace(b"\r\n", b""))
 
@@ -101,8 +104,9 @@ def program_files():
 
 
 def start_menu_entry():
-    return os.path.join(PREFIX, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
-                        "Programs", "Kalvit.lnk")
+    return os.path.join(
+        PREFIX, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Kalvit.lnk"
+    )
 
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kalvit"
@@ -117,8 +121,7 @@ def test_installer():
     done = wine(SETUP, "/S")
     check("silent installer exits 0", done.returncode == 0, str(done.returncode))
     files = sorted(os.listdir(program_files())) if os.path.isdir(program_files()) else []
-    check("installed files", files == ["README.txt", "kalvit-convert.exe", "kalvit.exe", "uninstall.exe"],
-          str(files))
+    check("installed files", files == ["README.txt", "kalvit-convert.exe", "kalvit.exe", "uninstall.exe"], str(files))
     check("Start-menu entry Kalvit", os.path.isfile(start_menu_entry()))
     check("Apps & features entry", uninstall_entry())
     installed = "C:\\Program Files\\Kalvit\\"
@@ -129,8 +132,11 @@ def test_installer():
     # The uninstaller copies itself away and returns at once: wait for its work.
     wine(installed + "uninstall.exe", "/S")
     gone = wait_for(lambda: not os.path.exists(program_files()) and not os.path.exists(start_menu_entry()))
-    check("uninstaller removes the folder and the Start-menu entry", gone,
-          str(os.listdir(program_files()) if os.path.isdir(program_files()) else ""))
+    check(
+        "uninstaller removes the folder and the Start-menu entry",
+        gone,
+        str(os.listdir(program_files()) if os.path.isdir(program_files()) else ""),
+    )
     check("uninstaller removes the Apps & features entry", not uninstall_entry())
 
 

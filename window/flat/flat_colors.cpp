@@ -37,6 +37,6 @@ QColor Shade(const QColor& color, int percent) {
 }
 
 QColor Darken(const QColor& color, int amount) {
-  return QColor(Clamp255(color.red() - amount), Clamp255(color.green() - (amount - 2)),
-                Clamp255(color.blue() - amount), color.alpha());
+  return QColor(Clamp255(color.red() - amount), Clamp255(color.green() - (amount - 2)), Clamp255(color.blue() - amount),
+                color.alpha());
 }

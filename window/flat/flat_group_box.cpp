@@ -14,9 +14,7 @@ QString WithoutAccelerator(const QString& caption) {
 
 TFlatGroupBox::TFlatGroupBox(QWidget* parent) : QGroupBox(parent) {}
 
-TFlatGroupBox::TFlatGroupBox(const QString& title, QWidget* parent) : QGroupBox(parent) {
-  setTitle(title);
-}
+TFlatGroupBox::TFlatGroupBox(const QString& title, QWidget* parent) : QGroupBox(parent) { setTitle(title); }
 
 void TFlatGroupBox::SetColorBorder(const QColor& color) {
   colorBorder_ = color;
@@ -50,6 +48,5 @@ void TFlatGroupBox::paintEvent(QPaintEvent* /*event*/) {
   const QRect caption = CaptionRect();
   painter.fillRect(caption, window);
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
-                   caption_);
+  painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
 }

@@ -43,24 +43,20 @@ HintPlacement PlaceHint(const QPoint& pointer, const QSize& size, const QRect& s
   HintPlacement placement;
   placement.stripOnLeft = pointer.x() < centre.x();
   placement.arrowAtTop = pointer.y() < centre.y();
-  const int offset =
-      placement.stripOnLeft && placement.arrowAtTop ? kPointerOffsetTopLeft : kPointerOffset;
-  const int left =
-      placement.stripOnLeft ? pointer.x() + offset : pointer.x() - offset - size.width();
+  const int offset = placement.stripOnLeft && placement.arrowAtTop ? kPointerOffsetTopLeft : kPointerOffset;
+  const int left = placement.stripOnLeft ? pointer.x() + offset : pointer.x() - offset - size.width();
   const int top = placement.arrowAtTop ? pointer.y() + offset : pointer.y() - offset - size.height();
   // A hint larger than the distance to the screen's edge is kept on it.
   const int maxLeft = std::max(screen.left(), screen.right() + 1 - size.width());
   const int maxTop = std::max(screen.top(), screen.bottom() + 1 - size.height());
-  placement.topLeft =
-      QPoint(std::clamp(left, screen.left(), maxLeft), std::clamp(top, screen.top(), maxTop));
+  placement.topLeft = QPoint(std::clamp(left, screen.left(), maxLeft), std::clamp(top, screen.top(), maxTop));
   return placement;
 }
 
 // ---- TFlatHintWindow ----
 
 TFlatHintWindow::TFlatHintWindow(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
@@ -68,8 +64,7 @@ TFlatHintWindow::TFlatHintWindow(QWidget* parent)
 }
 
 QSize TFlatHintWindow::HintSize(const QString& text) const {
-  const QRect textBox =
-      fontMetrics().boundingRect(QRect(0, 0, TextWidth(), 10000), Qt::TextWordWrap, text);
+  const QRect textBox = fontMetrics().boundingRect(QRect(0, 0, TextWidth(), 10000), Qt::TextWordWrap, text);
   const int width = 2 + kStripWidth + 2 * kTextPadding + std::min(textBox.width(), TextWidth());
   const int height = 2 + 2 * 2 + std::max(textBox.height(), fontMetrics().height());
   return QSize(width, std::max(height, 2 + kArrowInset * 2 + kArrowSize));

@@ -45,9 +45,8 @@ QStringList FormFontFamilies() {
   // Windows: its own 8 pt sans serif (the TrueType successor of MS Sans Serif)
   // and its Chinese UI fonts; where none of them is installed (wine, say),
   // the faces the Linux program uses, which such a machine may have.
-  return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei"),
-          QStringLiteral("SimSun"), QStringLiteral("Liberation Sans"),
-          QStringLiteral("WenQuanYi Micro Hei")};
+  return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+          QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei")};
 #else
   // Liberation Sans has Arial's widths, close to the old 8 pt sans serif at
   // 11 pixels; WenQuanYi Micro Hei draws the Chinese captions.

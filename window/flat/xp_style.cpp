@@ -30,9 +30,7 @@ QColor XPColors::ButtonOutline(const QPalette& palette, bool active) {
   return Lighten(ButtonBase(palette, active), 30);
 }
 
-QColor XPColors::ButtonEdge(const QPalette& palette, bool active) {
-  return Darken(ButtonBase(palette, active), 50);
-}
+QColor XPColors::ButtonEdge(const QPalette& palette, bool active) { return Darken(ButtonBase(palette, active), 50); }
 
 QImage DimmedGlyph(const QImage& glyph, int dimLevel) {
   QImage dimmed = glyph.convertToFormat(QImage::Format_ARGB32);
@@ -148,8 +146,7 @@ void TXPStyle::DrawButtonFace(const QStyleOption* option, QPainter* painter) {
   painter->fillRect(box, palette.color(QPalette::Window));
   // The face sits up-left with its edge right and bottom; pressed, the other way round.
   const QRect face = pressed ? box.adjusted(1, 1, 0, 0) : box.adjusted(0, 0, -1, -1);
-  painter->fillRect(face.adjusted(1, 1, -1, -1),
-                    XPColors::ButtonFace(palette, IsHovered(option) || pressed));
+  painter->fillRect(face.adjusted(1, 1, -1, -1), XPColors::ButtonFace(palette, IsHovered(option) || pressed));
   painter->setPen(XPColors::ButtonOutline(palette, active));
   DrawRoundedOutline(painter, face);
   painter->setPen(XPColors::ButtonEdge(palette, active));
@@ -177,8 +174,7 @@ void TXPStyle::DrawButtonLabel(const QStyleOption* option, QPainter* painter, co
 
   painter->save();
   if (hasGlyph) {
-    const QImage glyph =
-        button->icon.pixmap(glyphSize, widget != nullptr ? widget->devicePixelRatio() : 1.0).toImage();
+    const QImage glyph = button->icon.pixmap(glyphSize, widget != nullptr ? widget->devicePixelRatio() : 1.0).toImage();
     const QPoint at(left, box.top() + (box.height() - glyphSize.height()) / 2);
     if (IsHovered(option)) {
       painter->drawImage(at + QPoint(kShadowOffset, kShadowOffset),

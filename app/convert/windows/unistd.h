@@ -20,12 +20,10 @@ inline ssize_t read(int fd, void* buffer, std::size_t count) {
 }
 
 inline ssize_t write(int fd, const void* buffer, std::size_t count) {
-  const int written =
-      ::_write(fd, buffer, static_cast<unsigned>(count < kMaxTransfer ? count : kMaxTransfer));
+  const int written = ::_write(fd, buffer, static_cast<unsigned>(count < kMaxTransfer ? count : kMaxTransfer));
   if (written < 0) {
     const DWORD reason = ::GetLastError();
-    if (reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE || reason == ERROR_PIPE_NOT_CONNECTED)
-      errno = EPIPE;
+    if (reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE || reason == ERROR_PIPE_NOT_CONNECTED) errno = EPIPE;
   }
   return written;
 }
