@@ -73,11 +73,13 @@ windows: windows-qt
 	@ls -l kalvit-*-windows-x64.zip kalvit-*-setup.exe
 
 # The core with the known-answer corpus and kalvit-convert, built with MinGW
-# and run under wine (no Qt needed).
+# and run under wine (no Qt needed). A failed test runs once more: once, on a
+# heavily loaded machine, a program under wine ended at its start with no
+# output at all; a fault of the program fails both runs.
 test-windows-core: deps
 	cmake --preset windows-core
 	cmake --build --preset windows-core -j $(JOBS)
-	ctest --preset windows-core -j $(JOBS)
+	ctest --preset windows-core -j $(JOBS) --repeat until-pass:2
 
 # The window's tests, kalvit.exe end to end and the installer under wine on a
 # private Xvfb (builds Qt for Windows first when it is not cached).
