@@ -11,9 +11,9 @@ import os
 import subprocess
 import sys
 import tempfile
+import unittest
 
 WINE_RUN, PREFIX, PROGRAM, VERSION = sys.argv[1:5]
-FAILURES = []
 REJECT = "' is not a valid floating point value."
 # wine takes the Windows regional settings from the Unix locale, which must
 # exist: both are compiled into a private folder (LOCPATH) by main().
@@ -31,10 +31,13 @@ def run(args, stdin=b"", locale=ENGLISH):
     return done.returncode, done.stdout, done.stderr
 
 
+# The test case whose subTests the checks are; set by ConvertOnWindows.
+CURRENT = None
+
+
 def check(name, condition, detail=""):
-    if not condition:
-        FAILURES.append(name)
-        print(f"FAIL {name} {detail}"[:2000])
+    with CURRENT.subTest(name):
+        CURRENT.assertTrue(condition, str(detail)[:2000])
 
 
 def expect(name, args, stdin, status, out, err, locale=ENGLISH):
@@ -156,21 +159,35 @@ def make_locales(folder):
         locale["LOCPATH"] = folder
 
 
-def main():
-    with tempfile.TemporaryDirectory() as locales:
-        make_locales(locales)
-        return run_tests()
+class ConvertOnWindows(unittest.TestCase):
+    """Each group of checks a test; each check a subTest, so the checks after
+    a failed one still run."""
 
+    @classmethod
+    def setUpClass(cls):
+        cls.locales = tempfile.TemporaryDirectory()
+        make_locales(cls.locales.name)
 
-def run_tests():
-    for test in (test_cases, test_regional_separator, test_help, test_closed_pipe):
-        test()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+    @classmethod
+    def tearDownClass(cls):
+        cls.locales.cleanup()
+
+    def setUp(self):
+        global CURRENT
+        CURRENT = self
+
+    def test_cases(self):
+        test_cases()
+
+    def test_regional_separator(self):
+        test_regional_separator()
+
+    def test_help(self):
+        test_help()
+
+    def test_closed_pipe(self):
+        test_closed_pipe()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=[sys.argv[0]], verbosity=2)

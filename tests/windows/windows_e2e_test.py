@@ -12,18 +12,21 @@ import os
 import subprocess
 import sys
 import time
+import unittest
 import zipfile
 
 WINE_RUN, PREFIX, KALVIT, CLIPBOARD, SETUP, ZIP = sys.argv[1:7]
 CAPTION = "华氏与摄氏换算 V1.0"
-FAILURES = []
 BOUND = 60  # seconds for any one condition; a busy machine needs a few
 
 
+# The test case whose subTests the checks are; set by WindowsEndToEnd.
+CURRENT = None
+
+
 def check(name, condition, detail=""):
-    print(("ok   " if condition else "FAIL ") + name + (f": {detail[:300]}" if detail and not condition else ""))
-    if not condition:
-        FAILURES.append(name)
+    with CURRENT.subTest(name):
+        CURRENT.assertTrue(condition, str(detail)[:300])
 
 
 def wine(*args, **kwargs):
@@ -140,19 +143,29 @@ def test_installer():
     check("uninstaller removes the Apps & features entry", not uninstall_entry())
 
 
-def main():
-    if not os.environ.get("DISPLAY"):
-        print("needs an X display (make test-windows runs this on a private Xvfb)")
-        return 1
-    os.environ.pop("QT_QPA_PLATFORM", None)
-    for test in (test_window, test_zip, test_installer):
-        test()
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed")
-        return 1
-    print("all checks passed")
-    return 0
+class WindowsEndToEnd(unittest.TestCase):
+    """The window, the zip and the installer, in that order; each check a
+    subTest, so the checks after a failed one still run."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.environ.get("DISPLAY"):
+            raise RuntimeError("needs an X display (make test-windows runs this on a private Xvfb)")
+        os.environ.pop("QT_QPA_PLATFORM", None)
+
+    def setUp(self):
+        global CURRENT
+        CURRENT = self
+
+    def test_1_window(self):
+        test_window()
+
+    def test_2_zip(self):
+        test_zip()
+
+    def test_3_installer(self):
+        test_installer()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
