@@ -21,9 +21,22 @@ void SetTerminationAction(void (*handler)(int)) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// The kalvit command (app/launcher) starts this program with the signals
+// blocked, so that none is lost to the default action while the dynamic loader
+// maps the libraries; one that came meanwhile is handled on unblocking.
+void UnblockTerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
+  sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 }  // namespace
 
-void EndOnTerminationSignals() { SetTerminationAction(EndAtOnce); }
+void EndOnTerminationSignals() {
+  SetTerminationAction(EndAtOnce);
+  UnblockTerminationSignals();
+}
 
 void DefaultTerminationSignals() { SetTerminationAction(SIG_DFL); }
 #endif

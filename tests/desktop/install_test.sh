@@ -15,6 +15,7 @@ export LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -x $prefix/bin/kalvit ]] || fail "bin/kalvit missing"
+[[ -x $prefix/libexec/kalvit/kalvit ]] || fail "libexec/kalvit/kalvit (the window program) missing"
 [[ -x $prefix/bin/kalvit-convert ]] || fail "bin/kalvit-convert missing"
 "$prefix/bin/kalvit" --version | grep -qxF "kalvit (Kalvit) 1.0" || fail "kalvit --version"
 

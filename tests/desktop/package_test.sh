@@ -36,6 +36,7 @@ echo "Depends: $depends"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/files"
 {
   printf './usr/bin/%s\n' kalvit kalvit-convert
+  echo ./usr/libexec/kalvit/kalvit
   echo "./usr/share/applications/$app_id.desktop"
   echo "./usr/share/metainfo/$app_id.metainfo.xml"
   for size in 16 22 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/kalvit.png"; done

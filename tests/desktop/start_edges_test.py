@@ -1,20 +1,27 @@
 #!/usr/bin/python3
 """The real program at the edges of its start: no usable display, scale
-factors that cannot give a window, termination signals from the first moment.
+factors that cannot give a window, termination signals from the first moment,
+and the kalvit command that starts the window program.
 
-    start_edges_test.py no-display KALVIT      (without a display)
-    start_edges_test.py scale-factors KALVIT   (on a virtual X display)
-    start_edges_test.py signals KALVIT         (on a virtual X display)
+    start_edges_test.py no-display KALVIT                (without a display)
+    start_edges_test.py scale-factors KALVIT             (on a virtual X display)
+    start_edges_test.py signals KALVIT WINDOW_PROGRAM    (on a virtual X display)
+    start_edges_test.py launcher KALVIT WINDOW_PROGRAM   (on a virtual X display)
+
+KALVIT is the command the user runs (app/launcher), WINDOW_PROGRAM the
+program it starts (app/gui); in the first two modes either will do.
 
 Every wait is a hang guard: a condition with a generous limit.
 """
 import os
 import random
 import re
+import shutil
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 GUARD = 30.0  # seconds: a start, a window or an exit taking longer is a hang
@@ -169,25 +176,39 @@ def scale_factors(kalvit):
 SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
-def catches(pid, number):
-    """Whether the process has a handler for signal `number` (SigCgt)."""
+def signal_state(pid, number):
+    """Whether the process blocks signal `number` (SigBlk) and whether it has
+    a handler for it (SigCgt)."""
+    masks = {}
     try:
         with open(f"/proc/{pid}/status") as status:
             for line in status:
-                if line.startswith("SigCgt:"):
-                    return bool(int(line.split()[1], 16) >> (number - 1) & 1)
+                if line.startswith(("SigBlk:", "SigCgt:")):
+                    masks[line[:6]] = int(line.split()[1], 16) >> (number - 1) & 1
     except OSError:
         pass
-    return False
+    return bool(masks.get("SigBlk")), bool(masks.get("SigCgt"))
 
 
-def qt_platform_loaded(pid):
-    """Whether Qt has loaded its platform plugin: the application is being built."""
+def mapped_libraries(pid):
+    """The file names of the shared libraries the process has mapped."""
     try:
         with open(f"/proc/{pid}/maps") as maps:
-            return "libqxcb" in maps.read()
+            paths = {line.split()[-1] for line in maps if "/" in line}
     except OSError:
-        return False
+        return set()
+    return {name for name in map(os.path.basename, paths) if re.search(r"\.so(\.\d+)*$", name)}
+
+
+# The dynamic loader and the C library: all that a program linked with the C
+# library alone (the launcher) has mapped before its first instruction.
+SYSTEM_LIBRARIES = re.compile(r"^(ld-linux[-.\w]*|libc)\.so(\.\d+)*$")
+
+
+def window_program_loading(libraries):
+    """Whether the dynamic loader has mapped a library beyond the C library:
+    it is loading the window program's libraries (Qt, the C++ library)."""
+    return any(not SYSTEM_LIBRARIES.match(name) for name in libraries)
 
 
 def silent_x_server():
@@ -206,7 +227,7 @@ def silent_x_server():
     raise RuntimeError("no free display number")
 
 
-def signals(kalvit):
+def signals(kalvit, window_program):
     # While Qt is connecting to the display.
     server, display = silent_x_server()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
@@ -230,12 +251,30 @@ def signals(kalvit):
         )
     server.close()
 
-    # Right after the start, after tiny delays, and on to the running window.
+    # The window program started with the signals blocked, as the launcher
+    # starts it, and one already pending: it must unblock them once its
+    # handlers are in place, and end at once.
+    for number in SIGNALS:
+        pid = os.posix_spawn(window_program, [window_program], os.environ, setsigmask=SIGNALS)
+        os.kill(pid, number)
+        status = wait_status(pid)
+        check(
+            status == 0,
+            f"{signal.Signals(number).name} pending from before the window program's start: exit status {status}",
+        )
+
+    # Right after the start (while the dynamic loader maps the libraries, in
+    # steps of 0.1 ms up to 3 ms), after longer delays, and on to the running
+    # window. Before each signal the program's state is read; it only moves
+    # forward (blocked by the launcher, then a handler in place), so a signal
+    # sent after a state was read finds that state or a later one.
     random.seed(int(os.environ.get("KALVIT_SIGNAL_SEED", "14")))
-    delays = [0, 0, 0.0001, 0.0003, 0.001, 0.002, 0.004, 0.008, 0.015, 0.025, 0.04, 0.06, 0.09, 0.15]
-    runs = int(os.environ.get("KALVIT_SIGNAL_RUNS", "84"))
-    before_handler = []
-    late = []
+    delays = [step / 10000 for step in range(31)]
+    delays += [0.004, 0.008, 0.015, 0.025, 0.04, 0.06, 0.09, 0.15]
+    runs = int(os.environ.get("KALVIT_SIGNAL_RUNS", str(2 * len(delays))))
+    counts = {"before the launcher's first act": 0, "after it, before the window program's handlers": 0, "handled": 0}
+    killed_before = killed_in_loader = 0
+    unclean = []
     for run_index in range(runs):
         number = SIGNALS[run_index % len(SIGNALS)]
         delay = delays[run_index % len(delays)] * random.uniform(0.5, 1.5)
@@ -243,8 +282,9 @@ def signals(kalvit):
         started = time.monotonic()
         while time.monotonic() - started < delay:
             pass
-        loaded = qt_platform_loaded(program.pid)
-        caught = catches(program.pid, number)
+        blocked, caught = signal_state(program.pid, number)
+        libraries = mapped_libraries(program.pid)
+        loading = window_program_loading(libraries)
         program.send_signal(number)
         try:
             status = program.wait(timeout=GUARD)
@@ -252,28 +292,118 @@ def signals(kalvit):
             program.kill()
             status = "none"
         name = signal.Signals(number).name
-        if not caught:
-            before_handler.append(delay)
-        # A signal the program could catch, or one that came after Qt had
-        # started building the application, must end it cleanly.
-        if status != 0 and (caught or loaded):
-            late.append(
-                f"{name} after {delay * 1000:.2f} ms: exit status {status}, "
-                f"handler {'in place' if caught else 'missing'}, Qt platform plugin "
-                f"{'loaded' if loaded else 'not loaded'}"
+        # Only a signal that came before the launcher's first instruction (in
+        # the system's exec, or while the loader maps the C library) may find
+        # the default action: the program has not run yet.
+        if caught:
+            counts["handled"] += 1
+        elif blocked or loading:
+            counts["after it, before the window program's handlers"] += 1
+        else:
+            counts["before the launcher's first act"] += 1
+            if status == -number:
+                killed_before += 1
+                killed_in_loader += "libc.so.6" in libraries
+                continue
+        if status != 0:
+            unclean.append(
+                f"{name} after {delay * 1000:.2f} ms: exit status {status}, signal "
+                f"{'blocked' if blocked else 'not blocked'}, handler {'in place' if caught else 'missing'}, "
+                f"window program's libraries {'loading' if loading else 'not loading'}"
             )
-        elif status != 0 and status != -number:
-            late.append(f"{name} after {delay * 1000:.2f} ms: exit status {status}")
     print(
-        f"{runs} runs: {len(before_handler)} signals were sent before the handler was in place"
-        + (f" (the latest {max(before_handler) * 1000:.2f} ms after the start)" if before_handler else "")
+        f"{runs} runs: "
+        + ", ".join(f"{count} {state}" for state, count in counts.items())
+        + f"; {killed_before} ended by the signal before the launcher's first act"
+        + f" ({killed_in_loader} of them with the C library already mapped)"
     )
-    check(not late, f"every signal after the handler was in place ended the program with status 0 {late}")
+    check(not unclean, f"every signal after the launcher's first act ended the program with status 0 {unclean}")
+
+
+def wait_status(pid):
+    """The exit status of child `pid` (minus the signal's number when killed),
+    or "none" after the hang guard, the child then killed."""
+    deadline = time.monotonic() + GUARD
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return os.waitstatus_to_exitcode(status)
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    return "none"
+
+
+# ---------------------------------------------------------------- the kalvit command
+
+
+def launcher(kalvit, window_program):
+    # The same process, name and arguments (argv[0] included) as the window
+    # program started directly, the signals unblocked again.
+    given = ["kalvit", "-platform", "xcb"]
+    program = subprocess.Popen(given, executable=kalvit, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        geometry = window_of(program.pid)
+    except (subprocess.TimeoutExpired, IndexError):
+        geometry = None
+    try:
+        with open(f"/proc/{program.pid}/comm") as comm:
+            name = comm.read().strip()
+        with open(f"/proc/{program.pid}/cmdline", "rb") as cmdline:
+            arguments = cmdline.read().split(b"\0")[:-1]
+        executable = os.readlink(f"/proc/{program.pid}/exe")
+        blocked = [signal_state(program.pid, number)[0] for number in SIGNALS]
+    except OSError as error:
+        name, arguments, executable, blocked = None, None, str(error), None
+    program.send_signal(signal.SIGTERM)
+    try:
+        _, error = program.communicate(timeout=GUARD)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        _, error = program.communicate()
+    check(
+        geometry is not None
+        and name == "kalvit"
+        and arguments == [os.fsencode(argument) for argument in given]
+        and executable == os.path.realpath(window_program)
+        and blocked == [False] * len(SIGNALS)
+        and program.returncode == 0
+        and error == "",
+        f"kalvit: window {geometry} of the started process, name {name!r}, arguments {arguments}, "
+        f"executable {executable!r}, signals blocked {blocked}, exit status {program.returncode}, "
+        f"standard error {error!r}",
+    )
+
+    # Without the window program beside it: one line, exit status 1. The path
+    # it names is escaped (a file name cannot drive the terminal).
+    with tempfile.TemporaryDirectory() as scratch:
+        directory = os.path.join(scratch, "bin\x1b[31m")
+        os.mkdir(directory)
+        alone = os.path.join(directory, "kalvit")
+        shutil.copy(kalvit, alone)
+        result = run([alone], os.environ)
+        named = os.path.realpath(scratch) + "/bin\\x1B[31m/"
+        lines = result.stderr.splitlines()
+        check(
+            result.returncode == 1
+            and len(lines) == 1
+            and lines[0].startswith(f"kalvit: cannot start the window program {named}")
+            and lines[0].endswith("/kalvit: No such file or directory")
+            and result.stdout == "",
+            f"kalvit without its window program: exit status {result.returncode}, standard error {result.stderr!r}",
+        )
 
 
 def main():
-    mode, kalvit = sys.argv[1], sys.argv[2]
-    {"no-display": no_display, "scale-factors": scale_factors, "signals": signals}[mode](kalvit)
+    mode, programs = sys.argv[1], sys.argv[2:]
+    {
+        "no-display": no_display,
+        "scale-factors": scale_factors,
+        "signals": signals,
+        "launcher": launcher,
+    }[
+        mode
+    ](*programs)
     print(f"{len(failures)} failure(s)")
     sys.exit(1 if failures else 0)
 
