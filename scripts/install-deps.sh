@@ -33,7 +33,8 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 update -qq
+# Package lists only: the translated descriptions are not needed to install.
+apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Languages=none update -qq
 # Unpacking without a sync after every file: on a new machine dpkg spends most
 # of its time in fsync for a few thousand small files (Qt's headers, CMake's
 # modules); a crash during the install means running it again.
