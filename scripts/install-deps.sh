@@ -33,7 +33,18 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 update -qq
+# Package lists only: the translated descriptions are not needed to install.
+apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Languages=none update -qq
+# man-db rebuilds its whole index of manual pages after an install that brings
+# some (many seconds for a couple of hundred packages). It is switched off for
+# this install only, and put back as it was even when the install fails; man
+# finds the new pages without the index, and man-db's daily run adds them.
+man_flag=/var/lib/man-db/auto-update
+if [[ -e $man_flag ]]; then
+  mv "$man_flag" "$man_flag.kalvit-install"
+  trap 'mv -f "$man_flag.kalvit-install" "$man_flag"' EXIT
+  trap 'exit 130' INT TERM
+fi
 # Unpacking without a sync after every file: on a new machine dpkg spends most
 # of its time in fsync for a few thousand small files (Qt's headers, CMake's
 # modules); a crash during the install means running it again.
