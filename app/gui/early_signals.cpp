@@ -25,10 +25,10 @@ void SetTerminationAction(void (*handler)(int)) {
 // blocked, so that none is lost to the default action while the dynamic loader
 // maps the libraries; one that came meanwhile is handled on unblocking.
 void UnblockTerminationSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
-  sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+  sigset_t termination;
+  sigemptyset(&termination);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&termination, signal);
+  sigprocmask(SIG_UNBLOCK, &termination, nullptr);
 }
 
 }  // namespace
