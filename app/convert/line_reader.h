@@ -58,7 +58,9 @@ class LineReader {
   Refilled Refill();
   std::string_view Finish(std::string_view tail);
 
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Small enough that a block read stays in the core's second-level cache
+  // until its lines are converted; large enough that the reads cost little.
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;
   int fd_;
   std::function<bool()> beforeRead_;
   std::vector<char> block_;
