@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kalvit::convert {
 
@@ -45,7 +45,7 @@ class LineReader {
   // false when the block holds no "\n".
   bool TakeFromBlock(std::string_view& upToNewline) {
     if (pos_ >= end_) return false;
-    const char* start = block_.data() + pos_;
+    const char* start = block_.get() + pos_;
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (newline == nullptr) return false;
     const auto length = static_cast<std::size_t>(newline - start);
@@ -63,7 +63,7 @@ class LineReader {
   static constexpr std::size_t kBlock = std::size_t{1} << 17;
   int fd_;
   std::function<bool()> beforeRead_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // not zero-filled: read overwrites it
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
