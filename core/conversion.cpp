@@ -14,6 +14,11 @@ double ApplyFormula(Fpu& fpu, Direction direction, double value) {
   return direction == Direction::CelsiusToFahrenheit ? ToFahrenheit(fpu, value) : ToCelsius(fpu, value);
 }
 
+// The source read, narrowed to a double and put through the formula.
+double ResultOf(Fpu& fpu, Direction direction, std::string_view source, char separator) {
+  return ApplyFormula(fpu, direction, fpu.ToDouble(NumberFromText(fpu, source, separator)));
+}
+
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
@@ -25,10 +30,14 @@ bool ConvertTextInto(Direction direction, std::string_view source, char separato
   // target allocates only once.
   target.reserve(kNumberTextCapacity);
   Fpu fpu;  // a fresh unit under the default control word
-  const double value = fpu.ToDouble(NumberFromText(fpu, source, separator));
-  const double result = ApplyFormula(fpu, direction, value);
-  AppendNumberText(fpu, fpu.FromDouble(result), separator, target);
+  AppendNumberText(fpu, fpu.FromDouble(ResultOf(fpu, direction, source, separator)), separator, target);
   return true;
+}
+
+std::size_t ConvertTextTo(Direction direction, std::string_view source, char separator, char* target) {
+  if (source.empty()) return 0;
+  Fpu fpu;  // a fresh unit under the default control word
+  return WriteNumberText(fpu, fpu.FromDouble(ResultOf(fpu, direction, source, separator)), separator, target);
 }
 
 std::optional<std::string> ConvertText(Direction direction, std::string_view source, char separator) {

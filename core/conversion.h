@@ -2,9 +2,12 @@
 // apart: source text -> value -> double -> formula -> target text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/number_writing.h"  // kNumberTextCapacity
 
 namespace kalvit {
 
@@ -24,6 +27,12 @@ std::optional<std::string> ConvertText(Direction direction, std::string_view sou
 // converting many texts can reuse one buffer. Returns false, with `target`
 // empty, for an empty source; throws as ConvertText does.
 bool ConvertTextInto(Direction direction, std::string_view source, char separator, std::string& target);
+
+// The same road writing at `target`, which has room for kNumberTextCapacity
+// characters, so that a batch converter can write straight into its output
+// buffer. Returns the length written, 0 for an empty source; throws as
+// ConvertText does, having written nothing then.
+std::size_t ConvertTextTo(Direction direction, std::string_view source, char separator, char* target);
 
 // The decimal separator for a locale's decimal-point string: a single ASCII
 // character that is not a digit, sign, blank or exponent letter is taken;

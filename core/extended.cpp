@@ -403,7 +403,7 @@ Extended Fpu::DivGeneral(Extended a, Extended b) {
   return o.value;
 }
 
-Extended Fpu::RoundToInteger(Extended a) {
+Extended Fpu::RoundToIntegerGeneral(Extended a) {
   if (IsPlainNormal(a) && RoundingOf(controlWord_) == kNearest) [[likely]] {
     const IntegralPart part = RoundToIntegral(NormalOperand(a), kNearest);  // the rounding folds in
     Signal(part.inexact ? kFlagInexact : 0);

@@ -105,7 +105,7 @@ class Fpu {
   inline Extended Mul(Extended a, Extended b);
   inline Extended Div(Extended a, Extended b);
   // Round to an integral value under the rounding control (FRNDINT).
-  Extended RoundToInteger(Extended a);
+  inline Extended RoundToInteger(Extended a);
 
   Extended FromInt64(std::int64_t v);    // exact (FILD)
   inline Extended FromDouble(double v);  // exact widening (FLD m64)
@@ -141,6 +141,7 @@ class Fpu {
   Extended MulGeneral(Extended a, Extended b);
   Extended DivGeneral(Extended a, Extended b);
   double ToDoubleGeneral(Extended a);
+  Extended RoundToIntegerGeneral(Extended a);
   Extended FromDoubleGeneral(double v);
 
   std::uint16_t controlWord_ = kDefaultControlWord;
@@ -157,5 +158,6 @@ constexpr Extended Abs(Extended a) {
 
 }  // namespace kalvit
 
-// The inline common cases of Add, Sub, Mul, Div, FromDouble and ToDouble.
+// The inline common cases of Add, Sub, Mul, Div, RoundToInteger, FromDouble
+// and ToDouble.
 #include "core/extended_detail.h"  // IWYU pragma: export

@@ -215,6 +215,25 @@ inline Extended Fpu::FromDouble(double v) {
   return FromDoubleGeneral(v);
 }
 
+// Integral rounding, to nearest, of a normal value of at least 1 with a
+// fraction below 2^63 (what decimal writing rounds): the fraction bits are
+// rounded off and the integer normalised again.
+//   2.5 -> 2 (a tie, even);  3.5 -> 4;  1 + 2^-63 -> 1
+inline Extended Fpu::RoundToInteger(Extended a) {
+  const int unbiased = a.BiasedExponent() - kExtendedBias;
+  if (control::RoundingOf(controlWord_) == control::kNearest && unbiased >= 0 && unbiased < 63 &&
+      (a.significand & detail::kIntegerBit) != 0) [[likely]] {
+    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 63 - unbiased);
+    std::uint64_t keep = split.keep;  // >= 1: the integer bit is kept
+    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
+    Signal(split.Inexact() ? kFlagInexact : 0);
+    const int shift = std::countl_zero(keep);
+    return Extended::FromBits(static_cast<std::uint16_t>((a.signExponent & kSignBit) | (kExtendedBias + 63 - shift)),
+                              keep << shift);
+  }
+  return RoundToIntegerGeneral(a);
+}
+
 // Narrowing of a normal value that stays a normal double, to nearest: the
 // low 11 significand bits are rounded off; a carry out of 53 bits raises
 // the exponent field by itself.

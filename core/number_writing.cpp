@@ -211,25 +211,30 @@ std::string NumberToText(Fpu& fpu, Extended value, char separator) {
   return text;
 }
 
-void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out) {
+std::size_t WriteNumberText(Fpu& fpu, Extended value, char separator, char* out) {
   std::size_t length = 0;
   const DecimalForm form = DecimalFormWithLength(fpu, value, 15, length);
+  TextWriter text(out);
   if (form.Exponent == DecimalForm::kInfinity) {
-    out.append(form.Negative ? "-INF" : "INF");
+    if (form.Negative) text.Put('-');
+    text.Put("INF", 3);
   } else if (form.Exponent == DecimalForm::kNaN) {
-    out.append("NAN");
-  } else if (const std::size_t start = out.size(); out.capacity() - start >= kNumberTextCapacity) {
+    text.Put("NAN", 3);
+  } else {
+    PutFormatted(text, form, length, separator);
+  }
+  return text.Length();
+}
+
+void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out) {
+  if (const std::size_t start = out.size(); out.capacity() - start >= kNumberTextCapacity) {
     // Written in place: growing within the capacity allocates nothing, and
     // no copy of a just-written buffer follows.
     out.resize(start + kNumberTextCapacity);
-    TextWriter text(out.data() + start);
-    PutFormatted(text, form, length, separator);
-    out.resize(start + text.Length());
+    out.resize(start + WriteNumberText(fpu, value, separator, out.data() + start));
   } else {
     char buffer[kNumberTextCapacity];
-    TextWriter text(buffer);
-    PutFormatted(text, form, length, separator);
-    out.append(buffer, text.Length());
+    out.append(buffer, WriteNumberText(fpu, value, separator, buffer));
   }
 }
 

@@ -33,6 +33,10 @@ std::string NumberToText(Fpu& fpu, Extended value, char separator);
 // The same text appended to `out`, so that a caller can reuse one buffer;
 // with room for kNumberTextCapacity more characters it is written in place.
 void AppendNumberText(Fpu& fpu, Extended value, char separator, std::string& out);
+// The same text written at `out`, which has room for kNumberTextCapacity
+// characters; returns its length. For callers that write straight into a
+// buffer of their own.
+std::size_t WriteNumberText(Fpu& fpu, Extended value, char separator, char* out);
 
 // The longest text: "-" and 15 digits with a separator, or "0.000" before
 // 15 digits, or a first digit, separator, 14 digits and "E-4951".

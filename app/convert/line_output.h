@@ -42,6 +42,15 @@ class LineOutput {
     }
   }
   void AppendEscaped(std::string_view text, Charset charset);
+  // Room for `size` more characters of the current line (size at most
+  // kMaxRoom), to be written in place and then taken with Commit: a
+  // converter writes its text straight into the buffer, with no copy.
+  static constexpr std::size_t kMaxRoom = 4096;
+  char* Room(std::size_t size) {
+    if (kCapacity - 1 - used_ < size) Flush();  // leaves room for the line feed
+    return buffer_.get() + used_;
+  }
+  void Commit(std::size_t size) { used_ += size; }
   // Ends the line; the buffer goes out once it holds a block.
   void EndLine() {
     buffer_[used_++] = '\n';
@@ -66,7 +75,7 @@ class LineOutput {
   // A block goes out at the first line end past it; the rest of the
   // capacity holds that line, and longer lines are written in pieces.
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
-  static constexpr std::size_t kCapacity = kBlock + 4096;
+  static constexpr std::size_t kCapacity = kBlock + kMaxRoom;
   void AppendLong(std::string_view text);
   void Failure(int error, std::size_t sent);
 

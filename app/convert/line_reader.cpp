@@ -31,7 +31,7 @@ LineReader::Result LineReader::Gather(std::string_view& line) {
       return Result::Line;
     }
     if (pos_ < end_) {  // no "\n" in the block: the line goes on in the next read
-      spanning_.append(block_.data() + pos_, end_ - pos_);
+      spanning_.append(block_.get() + pos_, end_ - pos_);
       pos_ = end_;
     }
     switch (Refill()) {
@@ -59,8 +59,8 @@ LineReader::Refilled LineReader::Refill() {
   pos_ = end_ = 0;
   if (atEnd_) return Refilled::End;
   if (!beforeRead_()) return Refilled::Stopped;
-  if (block_.empty()) block_.resize(kBlock);  // only a run that reads pays for it
-  const system_io::Transfer got = system_io::ReadSome(fd_, block_.data(), block_.size());
+  if (!block_) block_.reset(new char[kBlock]);  // only a run that reads pays for it
+  const system_io::Transfer got = system_io::ReadSome(fd_, block_.get(), kBlock);
   if (got.error != 0) {
     error_ = got.error;
     return Refilled::Failed;

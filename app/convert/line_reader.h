@@ -1,12 +1,16 @@
 // Splits the bytes of a file descriptor into lines.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/platform.h"
 
 namespace kalvit::convert {
 
@@ -41,12 +45,29 @@ class LineReader {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
+  // The first "\n" in [from, end), or nullptr. Typical lines are a few
+  // bytes long: eight of them are looked at in one word, inline, and only a
+  // rest shorter than a word goes to memchr, whose call costs more than
+  // such a line.
+  static const char* FindNewline(const char* from, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kNewlines = kOnes * '\n';
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    for (; end - from >= 8; from += 8) {
+      const std::uint64_t word = platform::LoadLittleEndian64(from) ^ kNewlines;  // a "\n" byte is 0 now
+      // The lowest byte flagged is the first zero byte; a borrow can flag
+      // bytes above a zero byte only.
+      const std::uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+      if (zeros != 0) return from + std::countr_zero(zeros) / 8;
+    }
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+  }
   // The block's bytes up to the next "\n" (not included), stepping over it;
   // false when the block holds no "\n".
   bool TakeFromBlock(std::string_view& upToNewline) {
     if (pos_ >= end_) return false;
-    const char* start = block_.data() + pos_;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    const char* start = block_.get() + pos_;
+    const char* newline = FindNewline(start, block_.get() + end_);
     if (newline == nullptr) return false;
     const auto length = static_cast<std::size_t>(newline - start);
     pos_ += length + 1;
@@ -58,10 +79,12 @@ class LineReader {
   Refilled Refill();
   std::string_view Finish(std::string_view tail);
 
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Small enough that a block read stays in the core's second-level cache
+  // until its lines are converted; large enough that the reads cost little.
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;
   int fd_;
   std::function<bool()> beforeRead_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // not zero-filled: read overwrites it
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

@@ -7,8 +7,8 @@
 //
 // The run ends at the first failed write or read, with its reason, so that a
 // full disk or a closed pipe never leaves it converting into the void.
-// Output is buffered in whole lines and buffers are reused, so a million
-// lines take about as long as their arithmetic.
+// Output is buffered in whole lines, each text written straight into the
+// output buffer, so a million lines take about as long as their arithmetic.
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -110,8 +110,9 @@ class Session {
   bool Convert(std::string_view text) {
     ++number_;
     try {
-      kalvit::ConvertTextInto(direction_, text, separator_, target_);
-      out_.Append(target_);
+      // Written straight into the output buffer; nothing is taken if it throws.
+      char* room = out_.Room(kalvit::kNumberTextCapacity);
+      out_.Commit(kalvit::ConvertTextTo(direction_, text, separator_, room));
     } catch (const kalvit::Exception& error) {
       Report(error.Message());
     } catch (const std::bad_alloc&) {  // e.g. the message of a text too long for memory
@@ -206,7 +207,6 @@ class Session {
   LineOutput out_{STDOUT_FILENO};
   LineOutput err_{STDERR_FILENO};
   LineReader reader_;
-  std::string target_;  // reused for every text
   std::uint64_t number_ = 0;
   bool anyFailed_ = false;
   int readError_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -181,6 +182,39 @@ TEST(LineOutput, WritesWholeLinesOnlyAtLineEnds) {
     for (int i = 0; i < 20000; ++i) expected += "98.6\n";
     EXPECT_EQ(written, expected);
   }
+}
+
+// Texts written in place through Room and Commit come out as appended ones
+// do: between appended parts, across many blocks, and after a part of the
+// line long enough that the room has to be made by writing it out.
+TEST(LineOutput, TextWrittenInItsRoomIsPartOfTheLine) {
+  Pipe pipe;
+  ASSERT_GE(::fcntl(pipe.fds[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+  std::string expected;
+  {
+    LineOutput out(pipe.fds[1]);
+    const auto putInRoom = [&](std::string_view text) {
+      char* room = out.Room(32);
+      std::memcpy(room, text.data(), text.size());
+      out.Commit(text.size());
+    };
+    for (int i = 0; i < 30000; ++i) {
+      out.Append("<");
+      putInRoom(std::to_string(i));
+      out.Append(">");
+      out.Room(32)[0] = 'x';  // room taken but not committed: not part of the line
+      out.EndLine();
+      expected += "<" + std::to_string(i) + ">\n";
+    }
+    const std::string longPart(70000, '7');
+    out.Append(longPart);
+    putInRoom("98.6");
+    out.EndLine();
+    expected += longPart + "98.6\n";
+    EXPECT_TRUE(out.Flush());
+  }
+  pipe.CloseWrite();
+  EXPECT_EQ(ReadAll(pipe.fds[0]), expected);
 }
 
 TEST(LineOutput, RemembersTheFirstFailure) {

@@ -2,6 +2,9 @@
 // its class and exact message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,8 +122,36 @@ TEST(ConvertText, EdgeCaseTable) {
   }
 }
 
+// The road writing into a caller's buffer gives the same text or error on
+// every row, and writes nothing past the room it is given.
+TEST(ConvertTextTo, SameAsConvertTextWithinItsRoom) {
+  constexpr char kUntouched = '#';
+  for (const auto& row : RoadRows()) {
+    char buffer[kNumberTextCapacity + 8];
+    std::fill(std::begin(buffer), std::end(buffer), kUntouched);
+    std::optional<std::string> expected;
+    try {
+      expected = ConvertText(row.direction, row.source, '.');
+    } catch (const Exception& error) {
+      try {
+        ConvertTextTo(row.direction, row.source, '.', buffer);
+        ADD_FAILURE() << Describe(row) << " accepted";
+      } catch (const Exception& again) {
+        EXPECT_EQ(again.Message(), error.Message()) << Describe(row);
+      }
+      continue;
+    }
+    const std::size_t length = ConvertTextTo(row.direction, row.source, '.', buffer);
+    ASSERT_LE(length, kNumberTextCapacity) << Describe(row);
+    EXPECT_EQ(std::string(buffer, length), expected.value_or("")) << Describe(row);
+    EXPECT_EQ(std::string(buffer + kNumberTextCapacity, 8), std::string(8, kUntouched)) << Describe(row);
+  }
+}
+
 TEST(ConvertText, EmptySourceConvertsToNothing) {
   EXPECT_EQ(ConvertText(kToF, "", '.'), std::nullopt);
+  char buffer[kNumberTextCapacity];
+  EXPECT_EQ(ConvertTextTo(kToC, "", '.', buffer), 0u);
   EXPECT_EQ(ConvertText(kToC, "", ','), std::nullopt);
   std::string target = "old";
   EXPECT_FALSE(ConvertTextInto(kToF, "", '.', target));
