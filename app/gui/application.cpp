@@ -92,7 +92,10 @@ void TApplication::ShowMainForm() {
   mainForm_->setWindowIcon(icon);
   PlaceMainForm();
   // Create the native window now, so it carries its names from before it is
-  // mapped rather than being renamed once visible.
+  // mapped rather than being renamed once visible. The atoms the names need
+  // are asked for first: the answer comes before the server has read the
+  // window's icon, and is there when the window is named.
+  AskX11NameAtoms();
   mainForm_->winId();
   setWindowIcon(icon);
   NameMainWindow();
