@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -117,13 +118,13 @@ void TForm1::LoadLayout() {
   ui_->ClientArea->setAutoFillBackground(true);
   ui_->ClientArea->setBackgroundRole(QPalette::Window);
 
-  ApplyAutoSize();
   ApplyTabOrder();
   ApplyAnchors();
   BindEvents();
 }
 
 void TForm1::ApplyAutoSize() {
+  autoSized_ = true;
   for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>())
     if (label->property("AutoSize").toBool()) label->resize(label->sizeHint());
 }
@@ -320,6 +321,16 @@ bool TForm1::event(QEvent* event) {
       if (!activated_) FirstActivation();
       return handled;
     }
+    // Sizing the labels to their captions loads the Chinese font, a few
+    // milliseconds between start and the window appearing. They are sized when
+    // the native window is first exposed instead, before any of it is painted
+    // (or at the first paint where there is no native window).
+    case QEvent::WinIdChange:
+      if (!autoSized_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+      break;
+    case QEvent::Paint:
+      if (!autoSized_) ApplyAutoSize();
+      break;
     default:
       break;
   }
@@ -327,6 +338,10 @@ bool TForm1::event(QEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) {
+    watched->removeEventFilter(this);
+    if (!autoSized_) ApplyAutoSize();
+  }
   if (watched == ui_->ClientScroll->viewport() && event->type() == QEvent::Resize) StretchAnchored();
   return QWidget::eventFilter(watched, event);
 }

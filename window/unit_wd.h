@@ -94,5 +94,6 @@ class TForm1 : public QWidget {
   std::vector<Anchored> anchored_;
   char separator_ = '.';
   bool activated_ = false;
+  bool autoSized_ = false;
   int boundEvents_ = 0;
 };

@@ -49,7 +49,8 @@ extern "C" void OnTerminationSignal(int) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(true);
   setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-  setWindowIcon(ProgramIcon());
+  // The program icon is given to the application in ShowMainForm(), once the
+  // main window is created: see there.
 }
 
 QIcon TApplication::ProgramIcon() {
@@ -81,11 +82,22 @@ int TApplication::Run() {
 
 void TApplication::ShowMainForm() {
   if (!mainForm_) return;
-  mainForm_->setWindowIcon(windowIcon());
+  // Qt sends the icon to X11 when it creates the native window (the
+  // application's: the new native window has none of its own yet) and once
+  // more right after (the widget's): every size converted and sent twice, all
+  // before the window can be mapped. With the application icon given only
+  // once the native window exists, the first is an empty icon and the flask
+  // goes to the server once.
+  const QIcon icon = ProgramIcon();
+  mainForm_->setWindowIcon(icon);
   PlaceMainForm();
   // Create the native window now, so it carries its names from before it is
-  // mapped rather than being renamed once visible.
+  // mapped rather than being renamed once visible. The atoms the names need
+  // are asked for first: the answer comes before the server has read the
+  // window's icon, and is there when the window is named.
+  AskX11NameAtoms();
   mainForm_->winId();
+  setWindowIcon(icon);
   NameMainWindow();
   mainForm_->show();
   mainForm_->activateWindow();

@@ -13,6 +13,7 @@
 #include "app/gui/x11_names.h"
 
 void SetX11WindowNames(QWidget*, const QString&, const QString&) {}
+void AskX11NameAtoms() {}
 
 // A Windows GUI program is ended by WM_CLOSE or the end of the session, which
 // Qt turns into closing the main window; there are no signals to catch.

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,29 @@ xcb_atom_t Atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
   return atom;
 }
 
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The three atoms' questions, asked in one go; answered once.
+struct NameAtomQuestions {
+  xcb_connection_t* connection = nullptr;
+  xcb_intern_atom_cookie_t utf8{};
+  xcb_intern_atom_cookie_t name{};
+  xcb_intern_atom_cookie_t iconName{};
+};
+
+NameAtomQuestions& Asked() {
+  static NameAtomQuestions asked;
+  return asked;
+}
+
+NameAtomQuestions Ask(xcb_connection_t* connection) {
+  return {connection, AskAtom(connection, "UTF8_STRING"), AskAtom(connection, "_NET_WM_NAME"),
+          AskAtom(connection, "_NET_WM_ICON_NAME")};
+}
+
 void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
              const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -30,19 +54,24 @@ void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prope
 
 }  // namespace
 
+void AskX11NameAtoms() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || Asked().connection != nullptr) return;
+  Asked() = Ask(connection);
+  xcb_flush(connection);
+}
+
 void SetX11WindowNames(QWidget* window, const QString& caption, const QString& iconName) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  // All three questions go out before the first answer is awaited: one round
-  // trip to the server, which counts before the window is mapped.
-  const auto utf8Cookie = AskAtom(connection, "UTF8_STRING");
-  const auto nameCookie = AskAtom(connection, "_NET_WM_NAME");
-  const auto iconNameCookie = AskAtom(connection, "_NET_WM_ICON_NAME");
-  const xcb_atom_t utf8 = Atom(connection, utf8Cookie);
-  const xcb_atom_t name = Atom(connection, nameCookie);
-  const xcb_atom_t iconNameAtom = Atom(connection, iconNameCookie);
+  // The questions asked early, if any, else all three now before the first
+  // answer is awaited: at most one round trip before the window is mapped.
+  NameAtomQuestions questions = std::exchange(Asked(), {});
+  if (questions.connection != connection) questions = Ask(connection);
+  const xcb_atom_t utf8 = Atom(connection, questions.utf8);
+  const xcb_atom_t name = Atom(connection, questions.name);
+  const xcb_atom_t iconNameAtom = Atom(connection, questions.iconName);
   SetUtf8(connection, id, XCB_ATOM_WM_NAME, utf8, caption);
   SetUtf8(connection, id, name, utf8, caption);
   SetUtf8(connection, id, XCB_ATOM_WM_ICON_NAME, utf8, iconName);

@@ -113,6 +113,13 @@ class FormGeometryTest : public FormTest {
     QVERIFY(!F().Label1->text().isEmpty());
   }
 
+  // AutoSize labels take their captions' size by the time the window shows;
+  // the caption is measured when the window is first exposed.
+  void LabelsFitTheirCaptionsOnceShown() {
+    QVERIFY(ShowActive(&F()));
+    for (const QLabel* label : {F().Label1, F().Label2}) QCOMPARE(label->size(), label->sizeHint());
+  }
+
   void Window() {
     QCOMPARE(F().size(), QSize(195, 123));
     QCOMPARE(F().pos(), QPoint(349, 236));
