@@ -10,7 +10,10 @@ build=$(cd "${1:?usage: bench-startup.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-9}
 root=$(cd "$(dirname "$0")/.." && pwd)
 probe="$build/bench/startup/kalvit-startup-probe"
-kalvit="$build/app/gui/kalvit"
+# What a user starts: the kalvit command, which hands over to the window
+# program (the window program itself where there is no such command).
+kalvit="$build/app/launcher/bin/kalvit"
+[[ -x $kalvit ]] || kalvit="$build/app/gui/kalvit"
 minimal="$build/bench/startup/kalvit-minimal-window"
 for f in "$probe" "$kalvit" "$minimal"; do
   [[ -x $f ]] || { echo "bench-startup: missing $f (build the release preset)" >&2; exit 1; }
