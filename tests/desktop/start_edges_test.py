@@ -123,6 +123,18 @@ def window_of(pid):
     return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def terminate(program):
+    """Sends SIGTERM and waits for the end (killing it after the hang guard):
+    its standard error."""
+    program.send_signal(signal.SIGTERM)
+    try:
+        _, error = program.communicate(timeout=GUARD)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        _, error = program.communicate()
+    return error
+
+
 def start_with(kalvit, extra):
     """Starts the program, waits for its window, ends it with SIGTERM:
     (geometry or None, exit status, standard error)."""
@@ -133,12 +145,7 @@ def start_with(kalvit, extra):
         geometry = window_of(program.pid)
     except (subprocess.TimeoutExpired, IndexError):
         geometry = None
-    program.send_signal(signal.SIGTERM)
-    try:
-        _, error = program.communicate(timeout=GUARD)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        _, error = program.communicate()
+    error = terminate(program)
     return geometry, program.returncode, error
 
 
@@ -355,12 +362,7 @@ def launcher(kalvit, window_program):
         blocked = [signal_state(program.pid, number)[0] for number in SIGNALS]
     except OSError as error:
         name, arguments, executable, blocked = None, None, str(error), None
-    program.send_signal(signal.SIGTERM)
-    try:
-        _, error = program.communicate(timeout=GUARD)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        _, error = program.communicate()
+    error = terminate(program)
     check(
         geometry is not None
         and name == "kalvit"
