@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 
+#include "window/flat/flat_look.h"
+
 class TScrollBox : public QScrollArea {
   Q_OBJECT
 
@@ -14,4 +16,16 @@ class TScrollBox : public QScrollArea {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+// The client area. The layout makes it before placing it in the scroll box,
+// so it starts out with the window's font: otherwise its controls would be
+// laid out in the application's font first (loading that font too) and once
+// more on arriving in the window. The window clears it again once the area is
+// placed, and from then on the area follows the window's font. It adds no
+// signals or properties (no Q_OBJECT): to Qt it stays a plain panel, which is
+// how the restyling of the controls on it recognises it.
+class TClientArea : public QWidget {
+ public:
+  explicit TClientArea(QWidget* parent = nullptr) : QWidget(parent) { setFont(FormFont()); }
 };

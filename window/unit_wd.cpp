@@ -97,6 +97,7 @@ QWidget* TForm1::ClientArea() const { return ui_->ClientArea; }
 void TForm1::LoadLayout() {
   setFont(FormFont());
   ui_->setupUi(this);
+  ui_->ClientArea->setFont(QFont());  // follows the window's font from here on
   Edit1 = ui_->Edit1;
   Edit2 = ui_->Edit2;
   XPMenu1 = new TXPMenu(this);

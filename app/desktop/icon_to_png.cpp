@@ -1,5 +1,5 @@
-// Writes the program's icons as PNGs for the desktop's icon theme, and the
-// rendered sizes as pixel arrays for the window (no image decoding at start-up):
+// Writes the program's icons as PNGs for the desktop's icon theme, and every
+// size as one block of pixels for the window (no image decoding at start-up):
 //   kalvit_icon_png OUTPUT_DIR SVG PIXELS_CPP
 // OUTPUT_DIR/kalvit-32.png is the classic 32 x 32 flask pixel for pixel; the
 // other sizes are the scalable flask (SVG) rendered at 16 to 256 pixels.
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -37,26 +38,28 @@ QImage Rendered(QSvgRenderer& renderer, int size) {
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// One array of premultiplied ARGB32 words per size, and the table of them.
-bool WritePixels(const std::vector<QImage>& images, const QString& path) {
+// Every size in one block of words, the way X11 window managers read a
+// window's icon (_NET_WM_ICON): width, height, then the pixels row by row as
+// non-premultiplied ARGB; the sizes one after another, smallest first.
+bool WritePixels(std::vector<QImage> images, const QString& path) {
+  std::sort(images.begin(), images.end(), [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
-  out << "// Written by kalvit_icon_png: the rendered flask, premultiplied ARGB32.\n"
-         "#include \"app/gui/icon_pixels.h\"\n\nnamespace {\n";
+  out << "// Written by kalvit_icon_png: the flask at every size, ARGB32 as _NET_WM_ICON holds it.\n"
+         "#include \"app/gui/icon_pixels.h\"\n\nconst uint32_t kWindowIcon[] = {";
+  size_t words = 0;
   for (const QImage& source : images) {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    out << "const uint32_t kFlask" << image.width() << "[] = {";
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    out << "\n  " << image.width() << "u, " << image.height() << "u,";
     for (int y = 0; y < image.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
       out << "\n ";
       for (int x = 0; x < image.width(); ++x) out << " 0x" << QString::number(line[x], 16) << "u,";
     }
-    out << "\n};\n";
+    words += 2 + static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
   }
-  out << "}  // namespace\n\nconst IconPixels kRenderedIcons[] = {\n";
-  for (const QImage& image : images) out << "    {" << image.width() << ", kFlask" << image.width() << "},\n";
-  out << "};\nconst int kRenderedIconCount = " << images.size() << ";\n";
+  out << "\n};\nconst size_t kWindowIconWords = " << words << ";\n";
   return out.status() == QTextStream::Ok && file.flush();
 }
 
@@ -74,13 +77,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 1;
   }
-  bool written = Save(MainIconImage().convertToFormat(QImage::Format_ARGB32), directory, kClassicSize);
-  std::vector<QImage> rendered;
+  std::vector<QImage> sizes = {MainIconImage().convertToFormat(QImage::Format_ARGB32)};
+  bool written = Save(sizes.back(), directory, kClassicSize);
   for (const int size : kRenderedSizes) {
-    rendered.push_back(Rendered(renderer, size));
-    written = Save(rendered.back(), directory, size) && written;
+    sizes.push_back(Rendered(renderer, size));
+    written = Save(sizes.back(), directory, size) && written;
   }
-  if (!WritePixels(rendered, QString::fromLocal8Bit(argv[3]))) {
+  if (!WritePixels(sizes, QString::fromLocal8Bit(argv[3]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[3]);
     written = false;
   }

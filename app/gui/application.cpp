@@ -54,13 +54,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 QIcon TApplication::ProgramIcon() {
-  // The pixels are used in place: nothing is decoded, no image plugin loaded.
-  QIcon icon = MainIcon();
-  for (int i = 0; i < kRenderedIconCount; ++i) {
-    const IconPixels& rendered = kRenderedIcons[i];
-    const QImage image(reinterpret_cast<const uchar*>(rendered.pixels), rendered.size, rendered.size,
-                       QImage::Format_ARGB32_Premultiplied);
-    icon.addPixmap(QPixmap::fromImage(image));
+  // Each size is used in place, in the format X11 wants: nothing is decoded,
+  // no image plugin loaded, and when Qt gives the icon to a window it copies
+  // the words as they are instead of converting every pixel.
+  QIcon icon;
+  for (size_t at = 0; at + 2 <= kWindowIconWords;) {
+    const int width = static_cast<int>(kWindowIcon[at]);
+    const int height = static_cast<int>(kWindowIcon[at + 1]);
+    const QImage image(reinterpret_cast<const uchar*>(kWindowIcon + at + 2), width, height,
+                       static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
+    icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
+    at += 2 + static_cast<size_t>(width) * static_cast<size_t>(height);
   }
   return icon;
 }
@@ -82,21 +86,24 @@ int TApplication::Run() {
 
 void TApplication::ShowMainForm() {
   if (!mainForm_) return;
-  // Qt sends the icon to X11 when it creates the native window (the
-  // application's: the new native window has none of its own yet) and once
-  // more right after (the widget's): every size converted and sent twice, all
-  // before the window can be mapped. With the application icon given only
-  // once the native window exists, the first is an empty icon and the flask
-  // goes to the server once.
+  // On X11 the window keeps its classic 32 x 32 QIcon, which Qt sends as it
+  // creates the native window, and every size goes to the server straight
+  // from the block of pixels the program holds (SetX11WindowIcon below): Qt
+  // would convert and copy each size of a QIcon first, about 360 KB three
+  // times over, all before the window can be mapped. The native window is
+  // made once; nothing changes the window's flags or parent afterwards.
   const QIcon icon = ProgramIcon();
-  mainForm_->setWindowIcon(icon);
+  if (!OnX11()) mainForm_->setWindowIcon(icon);
   PlaceMainForm();
   // Create the native window now, so it carries its names from before it is
-  // mapped rather than being renamed once visible. The atoms the names need
-  // are asked for first: the answer comes before the server has read the
-  // window's icon, and is there when the window is named.
+  // mapped rather than being renamed once visible. The atoms the names and the
+  // icon need are asked for first: the answer comes while Qt sets the native
+  // window up, and is there when the window is named.
   AskX11NameAtoms();
   mainForm_->winId();
+  SetX11WindowIcon(mainForm_.get(), kWindowIcon, kWindowIconWords);
+  // For the other windows (error boxes). The main window has a QIcon of its
+  // own, so Qt does not send it this one.
   setWindowIcon(icon);
   NameMainWindow();
   mainForm_->show();

@@ -7,6 +7,7 @@
 #include "app/gui/command_line.h"
 #include "app/gui/display_failure.h"
 #include "app/gui/early_signals.h"
+#include "app/gui/font_config_preload.h"
 #include "app/gui/scale_factors.h"
 #include "window/unit_wd.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
       break;
   }
   IgnoreUnusableScaleFactors();
+  FontConfigPreload fonts;
   // Without a usable display Qt would abort: one line and exit status 1 instead.
   StartWatch watch(arguments);
   TApplication Application(argc, argv);
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   Application.CloseOnTerminationSignals();
   Application.Initialize();
   Application.SetTitle(QStringLiteral("Tervelo--华氏与摄氏换算 V1.0"));
+  fonts.Wait();
   Application.CreateForm(Form1);
   return Application.Run();
 }

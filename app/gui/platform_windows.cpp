@@ -14,6 +14,8 @@
 
 void SetX11WindowNames(QWidget*, const QString&, const QString&) {}
 void AskX11NameAtoms() {}
+bool OnX11() { return false; }
+void SetX11WindowIcon(QWidget*, const uint32_t*, size_t) {}
 
 // A Windows GUI program is ended by WM_CLOSE or the end of the session, which
 // Qt turns into closing the main window; there are no signals to catch.

@@ -27,22 +27,43 @@ xcb_connection_t* X11Connection() {
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-// The three atoms' questions, asked in one go; answered once.
-struct NameAtomQuestions {
+// The atoms' questions, asked in one go, and their answers, fetched once.
+struct AtomQuestions {
   xcb_connection_t* connection = nullptr;
   xcb_intern_atom_cookie_t utf8{};
   xcb_intern_atom_cookie_t name{};
   xcb_intern_atom_cookie_t iconName{};
+  xcb_intern_atom_cookie_t icon{};
 };
 
-NameAtomQuestions& Asked() {
-  static NameAtomQuestions asked;
+struct Atoms {
+  xcb_connection_t* connection = nullptr;
+  xcb_atom_t utf8 = XCB_ATOM_NONE;
+  xcb_atom_t name = XCB_ATOM_NONE;
+  xcb_atom_t iconName = XCB_ATOM_NONE;
+  xcb_atom_t icon = XCB_ATOM_NONE;
+};
+
+AtomQuestions& Asked() {
+  static AtomQuestions asked;
   return asked;
 }
 
-NameAtomQuestions Ask(xcb_connection_t* connection) {
+AtomQuestions Ask(xcb_connection_t* connection) {
   return {connection, AskAtom(connection, "UTF8_STRING"), AskAtom(connection, "_NET_WM_NAME"),
-          AskAtom(connection, "_NET_WM_ICON_NAME")};
+          AskAtom(connection, "_NET_WM_ICON_NAME"), AskAtom(connection, "_NET_WM_ICON")};
+}
+
+// The questions asked early, if any, else all of them now before the first
+// answer is awaited: at most one round trip before the window is mapped.
+const Atoms& AnsweredAtoms(xcb_connection_t* connection) {
+  static Atoms answered;
+  if (answered.connection == connection) return answered;
+  AtomQuestions questions = std::exchange(Asked(), {});
+  if (questions.connection != connection) questions = Ask(connection);
+  answered = {connection, Atom(connection, questions.utf8), Atom(connection, questions.name),
+              Atom(connection, questions.iconName), Atom(connection, questions.icon)};
+  return answered;
 }
 
 void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -53,6 +74,8 @@ void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prope
 }
 
 }  // namespace
+
+bool OnX11() { return X11Connection() != nullptr; }
 
 void AskX11NameAtoms() {
   xcb_connection_t* connection = X11Connection();
@@ -65,16 +88,23 @@ void SetX11WindowNames(QWidget* window, const QString& caption, const QString& i
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  // The questions asked early, if any, else all three now before the first
-  // answer is awaited: at most one round trip before the window is mapped.
-  NameAtomQuestions questions = std::exchange(Asked(), {});
-  if (questions.connection != connection) questions = Ask(connection);
-  const xcb_atom_t utf8 = Atom(connection, questions.utf8);
-  const xcb_atom_t name = Atom(connection, questions.name);
-  const xcb_atom_t iconNameAtom = Atom(connection, questions.iconName);
-  SetUtf8(connection, id, XCB_ATOM_WM_NAME, utf8, caption);
-  SetUtf8(connection, id, name, utf8, caption);
-  SetUtf8(connection, id, XCB_ATOM_WM_ICON_NAME, utf8, iconName);
-  SetUtf8(connection, id, iconNameAtom, utf8, iconName);
+  const Atoms& atoms = AnsweredAtoms(connection);
+  SetUtf8(connection, id, XCB_ATOM_WM_NAME, atoms.utf8, caption);
+  SetUtf8(connection, id, atoms.name, atoms.utf8, caption);
+  SetUtf8(connection, id, XCB_ATOM_WM_ICON_NAME, atoms.utf8, iconName);
+  SetUtf8(connection, id, atoms.iconName, atoms.utf8, iconName);
+  xcb_flush(connection);
+}
+
+void SetX11WindowIcon(QWidget* window, const uint32_t* words, size_t count) {
+  xcb_connection_t* connection = X11Connection();
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  if (connection == nullptr || id == 0) return;
+  // Larger than one request may be (a server without BIG-REQUESTS): no icon
+  // rather than a broken connection.
+  if (count + 6 > xcb_get_maximum_request_length(connection)) return;
+  const Atoms& atoms = AnsweredAtoms(connection);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.icon, XCB_ATOM_CARDINAL, 32,
+                      static_cast<uint32_t>(count), words);
   xcb_flush(connection);
 }

@@ -2,16 +2,60 @@
 // name, a display name Qt never appends to titles, and what its command line
 // does (--help and --version print; everything else starts the window).
 #include <QtTest>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include "app/gui/application.h"
 #include "app/gui/command_line.h"
+#include "app/gui/x11_names.h"
 #include "window/flat/flat_look.h"
 #include "window/unit_wd.h"
 
 extern TForm1* Form1;
 TForm1* Form1 = nullptr;
+
+namespace {
+
+std::map<int, QImage> IconImages(const QIcon& icon) {
+  std::map<int, QImage> images;
+  for (const QSize& size : icon.availableSizes()) images[size.width()] = icon.pixmap(size).toImage();
+  return images;
+}
+
+// The sizes in a window's _NET_WM_ICON: width, height and pixels, in turn.
+std::map<int, QImage> X11WindowIcons(QWidget* window) {
+  xcb_connection_t* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const QByteArray name("_NET_WM_ICON");
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.data()),
+                            nullptr),
+      &std::free);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                                              XCB_ATOM_CARDINAL, 0, 1u << 20),
+                             nullptr),
+      &std::free);
+  std::map<int, QImage> images;
+  if (reply == nullptr || reply->format != 32) return images;
+  const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  const size_t count = static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4;
+  for (size_t at = 0; at + 2 <= count;) {
+    const int width = static_cast<int>(words[at]);
+    const int height = static_cast<int>(words[at + 1]);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (width != height || at + 2 + pixels > count) return {};  // a broken icon
+    images[width] = QImage(reinterpret_cast<const uchar*>(words + at + 2), width, height, QImage::Format_ARGB32).copy();
+    at += 2 + pixels;
+  }
+  return images;
+}
+
+}  // namespace
 
 Q_DECLARE_METATYPE(StartAction)
 
@@ -52,12 +96,21 @@ class IdentityTest : public QObject {
     QCOMPARE(shown, MainIconImage().convertToFormat(QImage::Format_ARGB32));
   }
 
-  void WindowAndApplicationCarryEverySize() {
+  // What the window system gets for the main window is the installed
+  // pictures, pixel for pixel, in every size: on X11 the native window's
+  // _NET_WM_ICON, elsewhere the window's QIcon. Other windows get the
+  // application's icon.
+  void WindowCarriesEverySizeAsInstalled() {
     TApplication& app = *static_cast<TApplication*>(qApp);
     app.CreateForm(Form1);
     app.ShowMainForm();
-    for (const QIcon& icon : {Form1->windowIcon(), QApplication::windowIcon()})
-      QCOMPARE(icon.availableSizes().size(), 8);
+    const std::map<int, QImage> shown = OnX11() ? X11WindowIcons(Form1) : IconImages(Form1->windowIcon());
+    QCOMPARE(shown.size(), size_t{8});
+    for (const auto& [size, image] : shown) {
+      const QImage installed(QStringLiteral(KALVIT_ICON_DIR "/kalvit-%1.png").arg(size));
+      QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
+    }
+    QCOMPARE(QApplication::windowIcon().availableSizes().size(), 8);
   }
 
   void DesktopEntryAndDisplayName() {

@@ -115,6 +115,20 @@ class FormGeometryTest : public FormTest {
 
   // AutoSize labels take their captions' size by the time the window shows;
   // the caption is measured when the window is first exposed.
+  // Every control has the window's font, and follows it when it changes: the
+  // client area is made with that font but does not keep a font of its own.
+  void ControlsFollowTheWindowsFont() {
+    const QFont formFont = F().font();
+    for (const QWidget* control : F().ClientArea()->findChildren<QWidget*>()) QCOMPARE(control->font(), formFont);
+    QVERIFY(!F().ClientArea()->testAttribute(Qt::WA_SetFont));
+    QFont larger = formFont;
+    larger.setPixelSize(formFont.pixelSize() + 3);
+    F().setFont(larger);
+    QCOMPARE(F().Edit1->font().pixelSize(), larger.pixelSize());
+    QCOMPARE(F().Label2->font().pixelSize(), larger.pixelSize());
+    F().setFont(formFont);
+  }
+
   void LabelsFitTheirCaptionsOnceShown() {
     QVERIFY(ShowActive(&F()));
     for (const QLabel* label : {F().Label1, F().Label2}) QCOMPARE(label->size(), label->sizeHint());

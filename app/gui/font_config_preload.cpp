@@ -1,0 +1,20 @@
+#include "app/gui/font_config_preload.h"
+
+#ifdef KALVIT_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+FontConfigPreload::FontConfigPreload() {
+#ifdef KALVIT_HAS_FONTCONFIG
+  // FcInit loads the configuration only once: a later call (Qt's) returns at
+  // once. Two calls at the same time would both read it, one copy thrown
+  // away, which Wait() keeps from happening.
+  reader_ = std::thread([] { FcInit(); });
+#endif
+}
+
+FontConfigPreload::~FontConfigPreload() { Wait(); }
+
+void FontConfigPreload::Wait() {
+  if (reader_.joinable()) reader_.join();
+}
