@@ -7,7 +7,7 @@
 # names one to use.
 set -euo pipefail
 build=$(cd "${1:?usage: bench-startup.sh BUILD_DIR [RUNS]}" && pwd)
-runs=${2:-9}
+runs=${2:-21}
 root=$(cd "$(dirname "$0")/.." && pwd)
 probe="$build/bench/startup/kalvit-startup-probe"
 # What a user starts: the kalvit command, which hands over to the window
