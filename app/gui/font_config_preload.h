@@ -13,7 +13,7 @@
 
 class FontConfigPreload {
  public:
-  FontConfigPreload();  // starts reading
+  FontConfigPreload();   // starts reading
   ~FontConfigPreload();  // waits for it
   FontConfigPreload(const FontConfigPreload&) = delete;
   FontConfigPreload& operator=(const FontConfigPreload&) = delete;
