@@ -2,8 +2,8 @@
 // ICU and more, and the dynamic loader spends a millisecond or two mapping and
 // relocating them before any of the window program's code runs; a termination
 // signal then would kill it with the system's default action. This launcher
-// depends on nothing (it is linked statically), blocks SIGTERM, SIGINT and
-// SIGHUP as its first act and replaces itself with the window program. The
+// needs only the C library; it blocks SIGTERM, SIGINT and SIGHUP as its first
+// act and replaces itself with the window program. The
 // blocked set survives the exec, so a signal sent meanwhile waits until the
 // window program's first instruction has installed its handlers and unblocked
 // them, and then ends it cleanly (app/gui/early_signals.*). The process, its
