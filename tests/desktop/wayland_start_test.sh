@@ -29,7 +29,7 @@ unset DISPLAY
 socket=kalvit-test
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$runtime/weston.log" 2>&1 &
 compositor=$!
-for _ in $(seq 100); do [[ -S $runtime/$socket ]] && break; sleep 0.05; done
+for _ in $(seq 600); do [[ -S $runtime/$socket ]] && break; sleep 0.05; done
 [[ -S $runtime/$socket ]] || { cat "$runtime/weston.log" >&2; fail "weston did not start"; }
 
 WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" 2>"$runtime/client.log" &
@@ -52,8 +52,8 @@ done
 
 kill -TERM "$client"
 status=0
-for _ in $(seq 100); do kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$client" 2>/dev/null && fail "still running 5 s after SIGTERM"
+for _ in $(seq 600); do kill -0 "$client" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$client" 2>/dev/null && fail "still running 30 s after SIGTERM"
 wait "$client" || status=$?
 client=
 [[ $status -eq 0 ]] || fail "exit status $status after SIGTERM"

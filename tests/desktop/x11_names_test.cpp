@@ -2,25 +2,35 @@
 // window carries its caption and icon name before it is mapped, and no window
 // ever shows Qt's title with the display name appended ("caption — name").
 // Names in COMPOUND_TEXT (Qt writes WM_NAME that way) are decoded to UTF-8.
+//
+// The watcher reads the program's own requests to the X server, in the order
+// the server ran them (the RECORD extension): "set before mapping" means that
+// the program changed the property before it asked for the window to be
+// mapped, however late a busy machine lets the watcher run.
 //   x11_names_test PROGRAM   (on a private X display: scripts/virtual-display.sh)
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/record.h>
 #include <xcb/xcb.h>
 
 #include <clocale>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +43,7 @@ const std::string kQtSeparator = " \xe2\x80\x94 ";
 const char* const kNameProperties[] = {"WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME"};
 
 struct PropertyLog {
-  std::vector<std::string> values;  // every value seen, in order, as UTF-8
+  std::vector<std::string> values;  // every value set, in order, as UTF-8
   bool setBeforeMap = false;
   std::string atMap;
 };
@@ -42,112 +52,273 @@ struct WatchedWindow {
   std::map<std::string, PropertyLog> properties;
   std::string wmClass;         // at mapping: "instance\0class\0"
   std::vector<int> iconSizes;  // of _NET_WM_ICON at mapping, in order
+  bool topLevel = false;
+  bool overrideRedirect = false;  // menus and hints, which no manager handles
   bool mapped = false;
-  bool mappedBeforeFirstRead = false;
 };
 
 struct Observation {
   std::map<xcb_window_t, WatchedWindow> windows;
-  std::vector<xcb_window_t> mappedWindows;
+  std::vector<xcb_window_t> mappedWindows;  // top-level, managed, in order
   int exitStatus = -1;
   std::string failure;
 };
 
 std::string g_program;
 
+// The core requests the watcher follows, as the server numbers them.
+enum CoreRequest : uint8_t {
+  kCreateWindow = 1,
+  kChangeWindowAttributes = 2,
+  kMapWindow = 8,
+  kChangeProperty = 18,
+  kDeleteProperty = 19,
+};
+// What a reply of the recording holds (the RECORD protocol's categories).
+enum RecordCategory : uint8_t { kFromClient = 1, kStartOfData = 4, kEndOfData = 5 };
+constexpr uint32_t kOverrideRedirectBit = 1u << 9;  // in a window attribute mask
+
+// One request as the program sent it, with a BIG-REQUESTS length word taken
+// out so that every field is where the core protocol puts it.
+class Request {
+ public:
+  explicit Request(std::string bytes) : bytes_(std::move(bytes)) {}
+  uint8_t Opcode() const { return Byte(0); }
+  uint8_t Byte(size_t at) const { return at < bytes_.size() ? static_cast<uint8_t>(bytes_[at]) : 0; }
+  uint16_t Card16(size_t at) const { return static_cast<uint16_t>(Byte(at) | unsigned{Byte(at + 1)} << 8); }
+  uint32_t Card32(size_t at) const { return Card16(at) | static_cast<uint32_t>(Card16(at + 2)) << 16; }
+  std::string Tail(size_t at, size_t count) const {
+    return at < bytes_.size() ? bytes_.substr(at, count) : std::string();
+  }
+
+  // Splits recorded client data into its requests (little-endian, as the
+  // program runs on this machine).
+  static std::vector<Request> Split(std::string_view data) {
+    std::vector<Request> requests;
+    while (data.size() >= 4) {
+      const Request header{std::string(data.substr(0, 8))};
+      size_t length = size_t{header.Card16(2)} * 4;
+      const bool big = length == 0 && data.size() >= 8;
+      if (big) length = size_t{header.Card32(4)} * 4;
+      if (length < 4 || length > data.size()) break;
+      std::string bytes(data.substr(0, length));
+      if (big) bytes.erase(4, 4);
+      requests.emplace_back(std::move(bytes));
+      data.remove_prefix(length);
+    }
+    return requests;
+  }
+
+ private:
+  std::string bytes_;
+};
+
 class Watcher {
  public:
-  Watcher() : connection_(xcb_connect(nullptr, nullptr)), display_(XOpenDisplay(nullptr)) {}
+  Watcher()
+      : control_(xcb_connect(nullptr, nullptr)),
+        data_(xcb_connect(nullptr, nullptr)),
+        display_(XOpenDisplay(nullptr)) {}
   ~Watcher() {
     if (display_ != nullptr) XCloseDisplay(display_);
-    xcb_disconnect(connection_);
+    xcb_disconnect(data_);
+    xcb_disconnect(control_);
   }
 
   Observation Run() {
-    Observation seen;
-    if (xcb_connection_has_error(connection_) || display_ == nullptr) return Fail(seen, "no X display");
+    if (xcb_connection_has_error(control_) || xcb_connection_has_error(data_) || display_ == nullptr)
+      return Failed("no X display");
     for (const char* name : kNameProperties) atoms_[InternAtom(name)] = name;
     compoundText_ = InternAtom("COMPOUND_TEXT");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &rootMask);
-    Sync();
+    icon_ = InternAtom("_NET_WM_ICON");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(control_)).data->root;
+    const xcb_record_context_t context = xcb_generate_id(control_);
+    if (!StartRecording(context)) return Failed("the X server cannot record requests (RECORD)");
+    std::thread reader([this] { ReadRecording(); });
 
     const pid_t child = fork();
     if (child == 0) {
       execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point mappedAt{};
-    bool terminated = false;
-    while (true) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - start > std::chrono::seconds(20)) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        return Fail(seen, "the window was not mapped within 20 s");
-      }
-      // Half a second after mapping, to see renames that follow the mapping.
-      if (!terminated && !seen.mappedWindows.empty() && now - mappedAt > std::chrono::milliseconds(500)) {
-        kill(child, SIGTERM);
-        terminated = true;
-      }
-      if (terminated) {
-        int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
-          seen.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-          return seen;
-        }
-      }
-      pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
-      poll(&descriptor, 1, 20);
-      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        const bool firstMap = seen.mappedWindows.empty();
-        Handle(event, seen);
-        if (firstMap && !seen.mappedWindows.empty()) mappedAt = std::chrono::steady_clock::now();
-        std::free(event);
-      }
-    }
+    const int exitStatus = WatchChild(child);
+    // The server sends what it still holds, then the end of the data.
+    xcb_record_disable_context(control_, context);
+    xcb_flush(control_);
+    reader.join();
+    std::free(xcb_request_check(control_, xcb_record_free_context_checked(control_, context)));
+
+    std::lock_guard lock(mutex_);
+    if (exitStatus < 0) seen_.failure = "the window was not mapped within 20 s";
+    seen_.exitStatus = exitStatus;
+    return seen_;
   }
 
  private:
-  static Observation& Fail(Observation& seen, const std::string& why) {
-    seen.failure = why;
-    return seen;
+  Observation Failed(const std::string& why) {
+    Observation failed;
+    failed.failure = why;
+    return failed;
   }
-
-  // Waits until the server has handled every request so far.
-  void Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
   xcb_atom_t InternAtom(const char* name) {
     auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        control_, xcb_intern_atom(control_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     xcb_atom_t atom = XCB_ATOM_NONE;
     if (reply != nullptr) atom = reply->atom;
     std::free(reply);
     return atom;
   }
 
-  // The property's value, and the sequence number of the request that read it.
-  // At most `words` 32-bit units of it.
-  std::string Read(xcb_window_t window, xcb_atom_t atom, uint16_t* sequence = nullptr, uint32_t words = 1024) {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, words);
-    if (sequence != nullptr) *sequence = static_cast<uint16_t>(cookie.sequence);
-    auto* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-    if (reply == nullptr) return {};
-    std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
-                      static_cast<size_t>(xcb_get_property_value_length(reply)));
-    const bool compound = reply->type == compoundText_;
-    std::free(reply);
-    return compound ? FromCompoundText(value) : value;
+  // Records every request of every client that connects from now on, from
+  // window creation to property changes.
+  bool StartRecording(xcb_record_context_t context) {
+    xcb_record_range_t range{};
+    range.core_requests.first = kCreateWindow;
+    range.core_requests.last = kDeleteProperty;
+    const xcb_record_client_spec_t clients = XCB_RECORD_CS_FUTURE_CLIENTS;
+    xcb_generic_error_t* error =
+        xcb_request_check(control_, xcb_record_create_context_checked(control_, context, 0, 1, 1, &clients, &range));
+    if (error != nullptr) {
+      std::free(error);
+      return false;
+    }
+    enable_ = xcb_record_enable_context(data_, context);
+    // The first reply says the recording runs; only then may the program
+    // connect, or its first requests could go unseen.
+    auto* started = xcb_record_enable_context_reply(data_, enable_, nullptr);
+    const bool running = started != nullptr && started->category == kStartOfData;
+    std::free(started);
+    return running;
+  }
+
+  // The recording comes as a series of replies to one request, until the
+  // context is disabled.
+  void ReadRecording() {
+    while (auto* reply = xcb_record_enable_context_reply(data_, enable_, nullptr)) {
+      const bool ended = reply->category == kEndOfData;
+      if (reply->category == kFromClient && !reply->client_swapped) {
+        const std::string_view data(reinterpret_cast<const char*>(xcb_record_enable_context_data(reply)),
+                                    static_cast<size_t>(xcb_record_enable_context_data_length(reply)));
+        std::lock_guard lock(mutex_);
+        for (const Request& request : Request::Split(data)) Handle(request);
+      }
+      std::free(reply);
+      if (ended) return;
+    }
+  }
+
+  // Waits for the main window, stops the program half a second after it was
+  // mapped (to see renames that follow the mapping) and returns its exit
+  // status; -1 when no window was mapped within 20 s.
+  int WatchChild(pid_t child) {
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point mappedAt{};
+    while (true) {
+      const auto now = std::chrono::steady_clock::now();
+      if (mappedAt == std::chrono::steady_clock::time_point{}) {
+        std::lock_guard lock(mutex_);
+        if (!seen_.mappedWindows.empty()) mappedAt = now;
+      }
+      if (mappedAt == std::chrono::steady_clock::time_point{} && now - start > std::chrono::seconds(20)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+      }
+      if (mappedAt != std::chrono::steady_clock::time_point{} && now - mappedAt > std::chrono::milliseconds(500)) {
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  void Handle(const Request& request) {
+    switch (request.Opcode()) {
+      case kCreateWindow: {
+        WatchedWindow& window = seen_.windows[request.Card32(4)];
+        window.topLevel = request.Card32(8) == root_;
+        window.overrideRedirect = OverrideRedirect(request, 28);
+        break;
+      }
+      case kChangeWindowAttributes: {
+        const auto window = seen_.windows.find(request.Card32(4));
+        if (window != seen_.windows.end() && (request.Card32(8) & kOverrideRedirectBit) != 0)
+          window->second.overrideRedirect = OverrideRedirect(request, 8);
+        break;
+      }
+      case kChangeProperty:
+        ChangeProperty(request);
+        break;
+      case kDeleteProperty:
+        values_.erase({request.Card32(4), request.Card32(8)});
+        break;
+      case kMapWindow:
+        Map(request.Card32(4));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The override-redirect value in a window attribute list whose mask is at
+  // `maskAt`; the values follow the mask, one word per set bit, in bit order.
+  static bool OverrideRedirect(const Request& request, size_t maskAt) {
+    const uint32_t mask = request.Card32(maskAt);
+    if ((mask & kOverrideRedirectBit) == 0) return false;
+    const auto before = static_cast<size_t>(std::popcount(mask & (kOverrideRedirectBit - 1)));
+    return request.Card32(maskAt + 4 + 4 * before) != 0;
+  }
+
+  struct Value {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::string bytes;
+  };
+
+  void ChangeProperty(const Request& request) {
+    const xcb_window_t id = request.Card32(4);
+    const xcb_atom_t atom = request.Card32(8);
+    const uint8_t format = request.Byte(16);
+    const size_t length = size_t{request.Card32(20)} * (format / 8);
+    const std::string bytes = request.Tail(24, length);
+    Value& value = values_[{id, atom}];
+    switch (request.Byte(1)) {
+      case XCB_PROP_MODE_PREPEND:
+        value.bytes = bytes + value.bytes;
+        break;
+      case XCB_PROP_MODE_APPEND:
+        value.bytes += bytes;
+        break;
+      default:
+        value = Value{request.Card32(12), bytes};
+        break;
+    }
+    const auto name = atoms_.find(atom);
+    const auto window = seen_.windows.find(id);
+    if (name == atoms_.end() || window == seen_.windows.end()) return;
+    PropertyLog& log = window->second.properties[name->second];
+    const std::string text = Text(value);
+    if (text.empty()) return;
+    if (log.values.empty() || log.values.back() != text) log.values.push_back(text);
+    if (!window->second.mapped) log.setBeforeMap = true;
+  }
+
+  void Map(xcb_window_t id) {
+    const auto found = seen_.windows.find(id);
+    if (found == seen_.windows.end() || found->second.mapped) return;
+    WatchedWindow& window = found->second;
+    window.mapped = true;
+    if (!window.topLevel || window.overrideRedirect) return;
+    for (const auto& [atom, name] : atoms_) window.properties[name].atMap = Text(values_[{id, atom}]);
+    window.wmClass = values_[{id, XCB_ATOM_WM_CLASS}].bytes;
+    window.iconSizes = IconSizes(values_[{id, icon_}].bytes);
+    seen_.mappedWindows.push_back(id);
   }
 
   // _NET_WM_ICON holds width, height and the pixels of each size in turn.
-  std::vector<int> IconSizes(xcb_window_t window) {
-    const std::string data = Read(window, InternAtom("_NET_WM_ICON"), nullptr, 1u << 20);
+  static std::vector<int> IconSizes(const std::string& data) {
     std::vector<uint32_t> words(data.size() / 4);
     std::memcpy(words.data(), data.data(), words.size() * 4);
     std::vector<int> sizes;
@@ -156,6 +327,10 @@ class Watcher {
       sizes.push_back(static_cast<int>(words[at]));
     }
     return sizes;
+  }
+
+  std::string Text(const Value& value) {
+    return value.type == compoundText_ ? FromCompoundText(value.bytes) : value.bytes;
   }
 
   std::string FromCompoundText(const std::string& bytes) {
@@ -171,58 +346,18 @@ class Watcher {
     return decoded;
   }
 
-  void Record(WatchedWindow& window, const std::string& property, const std::string& value) {
-    PropertyLog& log = window.properties[property];
-    if (value.empty()) return;
-    if (log.values.empty() || log.values.back() != value) log.values.push_back(value);
-    if (!window.mapped) log.setBeforeMap = true;
-  }
-
-  void Handle(xcb_generic_event_t* event, Observation& seen) {
-    switch (event->response_type & 0x7f) {
-      case XCB_CREATE_NOTIFY: {
-        auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-        WatchedWindow& window = seen.windows[created->window];
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
-        // What the window already holds; a map that the server reported
-        // before this read makes the read useless for "before mapping".
-        uint16_t sequence = 0;
-        for (const auto& [atom, name] : atoms_) Record(window, name, Read(created->window, atom, &sequence));
-        firstRead_[created->window] = sequence;
-        break;
-      }
-      case XCB_PROPERTY_NOTIFY: {
-        auto* changed = reinterpret_cast<xcb_property_notify_event_t*>(event);
-        const auto atom = atoms_.find(changed->atom);
-        const auto window = seen.windows.find(changed->window);
-        if (atom == atoms_.end() || window == seen.windows.end()) break;
-        Record(window->second, atom->second, Read(changed->window, changed->atom));
-        break;
-      }
-      case XCB_MAP_NOTIFY: {
-        auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-        const auto found = seen.windows.find(mapped->window);
-        if (found == seen.windows.end() || mapped->override_redirect) break;
-        WatchedWindow& window = found->second;
-        window.mapped = true;
-        window.mappedBeforeFirstRead = static_cast<int16_t>(mapped->sequence - firstRead_[mapped->window]) < 0;
-        for (const auto& [atom, name] : atoms_) window.properties[name].atMap = Read(mapped->window, atom);
-        window.wmClass = Read(mapped->window, XCB_ATOM_WM_CLASS);
-        window.iconSizes = IconSizes(mapped->window);
-        seen.mappedWindows.push_back(mapped->window);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  xcb_connection_t* connection_;
-  Display* display_;
+  xcb_connection_t* control_;
+  xcb_connection_t* data_;  // receives the recording
+  Display* display_;        // decodes COMPOUND_TEXT
   xcb_atom_t compoundText_ = XCB_ATOM_NONE;
+  xcb_atom_t icon_ = XCB_ATOM_NONE;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
   std::map<xcb_atom_t, std::string> atoms_;
-  std::map<xcb_window_t, uint16_t> firstRead_;
+  xcb_record_enable_context_cookie_t enable_{};
+
+  std::mutex mutex_;  // the reader thread fills these
+  Observation seen_;
+  std::map<std::pair<xcb_window_t, xcb_atom_t>, Value> values_;
 };
 
 const Observation& Seen() {
@@ -235,7 +370,6 @@ const WatchedWindow& MainWindow() { return Seen().windows.at(Seen().mappedWindow
 TEST(X11Names, OneWindowIsMappedAndTheProgramEndsCleanlyOnSigterm) {
   ASSERT_EQ(Seen().failure, "");
   ASSERT_EQ(Seen().mappedWindows.size(), 1u);
-  EXPECT_FALSE(MainWindow().mappedBeforeFirstRead) << "the watcher read the names too late to judge";
   EXPECT_EQ(Seen().exitStatus, 0);
 }
 
