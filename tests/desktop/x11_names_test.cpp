@@ -78,15 +78,23 @@ enum CoreRequest : uint8_t {
 enum RecordCategory : uint8_t { kFromClient = 1, kStartOfData = 4, kEndOfData = 5 };
 constexpr uint32_t kOverrideRedirectBit = 1u << 9;  // in a window attribute mask
 
+// The unsigned number of `count` bytes at `at`, least significant first;
+// bytes past the end count as zero.
+size_t LittleEndian(std::string_view bytes, size_t at, size_t count) {
+  size_t value = 0;
+  for (size_t i = count; i-- > 0;)
+    value = value << 8 | (at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0u);
+  return value;
+}
+
 // One request as the program sent it, with a BIG-REQUESTS length word taken
 // out so that every field is where the core protocol puts it.
 class Request {
  public:
   explicit Request(std::string bytes) : bytes_(std::move(bytes)) {}
   uint8_t Opcode() const { return Byte(0); }
-  uint8_t Byte(size_t at) const { return at < bytes_.size() ? static_cast<uint8_t>(bytes_[at]) : 0; }
-  uint16_t Card16(size_t at) const { return static_cast<uint16_t>(Byte(at) | unsigned{Byte(at + 1)} << 8); }
-  uint32_t Card32(size_t at) const { return Card16(at) | static_cast<uint32_t>(Card16(at + 2)) << 16; }
+  uint8_t Byte(size_t at) const { return static_cast<uint8_t>(LittleEndian(bytes_, at, 1)); }
+  uint32_t Card32(size_t at) const { return static_cast<uint32_t>(LittleEndian(bytes_, at, 4)); }
   std::string Tail(size_t at, size_t count) const {
     return at < bytes_.size() ? bytes_.substr(at, count) : std::string();
   }
@@ -96,10 +104,9 @@ class Request {
   static std::vector<Request> Split(std::string_view data) {
     std::vector<Request> requests;
     while (data.size() >= 4) {
-      const Request header{std::string(data.substr(0, 8))};
-      size_t length = size_t{header.Card16(2)} * 4;
+      size_t length = LittleEndian(data, 2, 2) * 4;
       const bool big = length == 0 && data.size() >= 8;
-      if (big) length = size_t{header.Card32(4)} * 4;
+      if (big) length = LittleEndian(data, 4, 4) * 4;
       if (length < 4 || length > data.size()) break;
       std::string bytes(data.substr(0, length));
       if (big) bytes.erase(4, 4);
