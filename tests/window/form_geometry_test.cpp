@@ -113,8 +113,6 @@ class FormGeometryTest : public FormTest {
     QVERIFY(!F().Label1->text().isEmpty());
   }
 
-  // AutoSize labels take their captions' size by the time the window shows;
-  // the caption is measured when the window is first exposed.
   // Every control has the window's font, and follows it when it changes: the
   // client area is made with that font but does not keep a font of its own.
   void ControlsFollowTheWindowsFont() {
@@ -129,6 +127,8 @@ class FormGeometryTest : public FormTest {
     F().setFont(formFont);
   }
 
+  // AutoSize labels take their captions' size by the time the window shows;
+  // the caption is measured when the window is first exposed.
   void LabelsFitTheirCaptionsOnceShown() {
     QVERIFY(ShowActive(&F()));
     for (const QLabel* label : {F().Label1, F().Label2}) QCOMPARE(label->size(), label->sizeHint());
