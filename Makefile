@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Kalvit: set-up, build, run and test in one command each (see README.md).
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local

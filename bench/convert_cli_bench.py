@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """kalvit-convert on a million typical lines against the conversion road alone.
 
 Usage: convert_cli_bench.py PATH/TO/kalvit-convert PATH/TO/kalvit_bench

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Summary table of the road benchmarks (scripts/run-bench.sh):
     bench/report.py ROAD_BENCH_JSON
 ns per conversion on the software road, the x87 road and strtod+snprintf

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time per conversion of typical texts on three roads: the software model
 // (ConvertTextInto), the same steps on the x87 unit, and the C library's strtod +
 // snprintf("%.15G") of the same result (also with the formula in double);

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # GoogleTest for the test suites. Native builds use the installed package;
 # cross builds have no GoogleTest libraries for the target, so Debian's
 # GoogleTest sources (libgtest-dev ships them in /usr/src/googletest) are

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package: `cmake --build BUILD --target package` (make package)
 # writes kalvit_<version>_<arch>.deb with both programs and their desktop files.
 set(CPACK_GENERATOR DEB)

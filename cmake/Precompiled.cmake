@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Qt's widget headers parsed once per library instead of once per file: most of
 # a window file's compile time goes into them. Cross builds (Windows, the other
 # architectures) compile without, so every file's own includes stay checked.

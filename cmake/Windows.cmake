@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Windows builds (MinGW-w64 on Debian, see cmake/toolchain-windows.cmake).
 # The wine prefix the tests run in is made now, once, rather than by the first
 # test program listing its cases while the build runs in parallel.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared part of the cross toolchain files: Debian's cross compiler for
 # KALVIT_CROSS_TRIPLE, its libraries and headers from /usr/<triple>, and test
 # programs run under qemu user-mode emulation (qemu-user-static) as

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross build for 32-bit ARM (arm-linux-gnueabihf), tests under qemu.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(KALVIT_CROSS_TRIPLE arm-linux-gnueabihf)

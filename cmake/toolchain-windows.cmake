@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross build for Windows x86-64 with Debian's MinGW-w64 (posix thread model),
 # programs linked statically (no DLLs beside them), tests run under wine in a
 # private wine prefix of the build folder (scripts/wine-run.sh).

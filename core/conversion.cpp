@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One conversion: read the source text, narrow it to a double, apply the
 // formula, write the double result as text.
 #include "core/conversion.h"

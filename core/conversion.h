@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole conversion road, shared by every front end so they cannot drift
 // apart: source text -> value -> double -> formula -> target text.
 #pragma once

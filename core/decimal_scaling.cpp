@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scaling by powers of ten through the three-group table, one rounded
 // product (or quotient) per group.
 #include "core/decimal_scaling.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Software model of the x87 unit: integer arithmetic only, so the same bits
 // and flags come out on every CPU and compiler.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Software model of the x87 80-bit extended format and of the unit's control
 // word and sticky exception flags.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the extended model works inside: the pieces every operation is built
 // from, shared by the inline common cases below and the general routines in
 // core/extended.cpp. Included by core/extended.h; include that instead.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing number text: the decimal decomposition and NumberToText.
 //
 // Every step rounds through the Fpu, one operation at a time, because each

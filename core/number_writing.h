@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing number text (NumberToText) and the decimal decomposition behind it.
 #pragma once
 

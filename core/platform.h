@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every CPU- and compiler-specific construct of the core, in one place:
 // the 128-bit unsigned integer, the 128-by-64-bit division, loading a
 // little-endian word, and keeping a rare path out of line. Everything else

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Powers of ten for scaling decimal numbers, in three groups (56 entries),
 // each the extended value nearest the exact power, ties to even.
 // A power 10^n with 0 <= n < 5120 is the product of at most one entry of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The formulas run step by step in extended precision, each operation rounded
 // to 64 bits, in the order written; only the final narrowing rounds to double.
 #include "core/temperature.h"

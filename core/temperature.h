@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two temperature formulas, evaluated in extended precision with the
 // constants 32, 5 and 9 as written; each ends with one rounding to double.
 #pragma once

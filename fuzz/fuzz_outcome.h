@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the harnesses: the product's outcome next to the x87 unit's, and
 // a loud stop when they differ.
 #pragma once

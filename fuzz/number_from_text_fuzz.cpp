@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer harness: NumberFromText against the x87 unit. The first input
 // byte is the decimal separator, the rest the text. Accept or reject, the
 // value's bits and the message must agree, and the unit must be left as found.

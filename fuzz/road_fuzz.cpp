@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer harness: the whole conversion road against the x87 unit. Input
 // byte 0 picks the direction (odd, as in "C": Celsius to Fahrenheit; even,
 // as in "F": Fahrenheit to Celsius), byte 1 is the decimal separator, the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up benchmark of a build with the benchmarks (`release` preset):
 #   scripts/bench-startup.sh BUILD_DIR [RUNS]
 # Kalvit against a minimal Qt Widgets window built by the benchmark: process

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package kalvit_<version>_<arch>.deb from this source tree,
 # the same bytes wherever, whenever and by whomever it is built:
 #   scripts/build-package.sh BUILD_DIR OUT_DIR [JOBS]

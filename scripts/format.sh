@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Formats every tracked C++ and Python file in place, or with --check lists
 # the files that are not formatted and fails (the `style` test):
 #   scripts/format.sh [--check]

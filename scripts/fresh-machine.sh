@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Times a make target as a newcomer would meet it: a fresh clone of this
 # repository's last commit in a fresh Debian 12 system (debootstrap), where
 # none of the project's packages are installed.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the missing Debian packages of the lists named:
 #   scripts/install-deps.sh [run] [test]
 #   run   scripts/packages-run.txt: building and running the program (make run)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives Kalvit on an X display (usually the private one of
 scripts/virtual-display.sh, inside a D-Bus session): starts the program,
 waits for its window and its controls, reads where they are through the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the benchmarks of a `release` build and prints a summary table:
 #   scripts/run-bench.sh BUILD_DIR
 # ns per conversion on the software road, the x87 road and strtod+snprintf

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every libFuzzer harness of a `fuzz` build side by side.
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS    (SECONDS 0: until stopped)
 # Each harness starts from its checked-in seeds (fuzz/corpus/<harness>) and a

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts Kalvit from a build tree: scripts/run.sh BUILD_DIR
 # Without a display it runs the program on a private virtual X display
 # instead, converts 37 from Celsius as a user would, saves a screenshot of the

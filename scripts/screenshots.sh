@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Saves screenshots of Kalvit running on a private virtual X display:
 #   scripts/screenshots.sh BUILD_DIR OUTDIR
 # kalvit-start.png   the window at start

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command on a private virtual X display:
 #   virtual-display.sh [--screen WxHxDEPTH] COMMAND [ARG]...
 # The server picks a free display number itself (-displayfd), so parallel runs

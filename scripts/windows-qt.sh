@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Qt 6 for Windows x86-64, built once from Debian's own source package with Debian's MinGW-w64
 # (posix threads) and Debian's host Qt tools, into a cache outside the clone that every clone on
 # the machine shares:

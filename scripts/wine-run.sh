@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a Windows program under wine in a private wine prefix:
 #   wine-run.sh PREFIX PROGRAM [ARG]...
 # The prefix is made on first use (wineboot, about 20 s) with Mono and Gecko

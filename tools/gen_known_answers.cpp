@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Records the known-answer corpus from the real x87 unit (x86 and x86-64
 // only): the result bits and flags of every arithmetic case, and the outcome
 // of every road conversion, in the format described in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a picture of the X screen as PNG:
 //   kalvit_screen_grab OUTPUT.png                   the whole screen
 //   kalvit_screen_grab OUTPUT.png WINDOW_ID         one window (decimal or 0x hex id)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tells a screen reader what a conversion wrote, without moving the focus.
 #pragma once
 

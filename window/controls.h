@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's controls where Qt's own widgets behave differently from what
 // the program needs: an edit whose typed characters pass a key handler, radio
 // buttons that report only becoming checked, and a button with the glyph

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Event types of the window's components, bound to the form's handlers by name
 // when the window is loaded (see TForm1::BindEvents).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the window hands an error that one of its handlers let escape: the
 // application object, which shows it and lets the program carry on.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's client area host: scroll bars appear while the client is
 // smaller than the area the components need. Keys are never used for
 // scrolling; they belong to the window's keyboard handling.

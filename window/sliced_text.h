@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole text of a number box and the part of it, the slice, that the text
 // widget is given. Qt lays out and measures a line edit's whole text on every
 // keystroke and repaint, which takes seconds for a pasted 10 MB line; so a text

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's one window: two number boxes, the direction choice and the
 // convert button. The layout is loaded from unit_wd.ui; its components'
 // events are bound to the handlers below by the names the layout stores.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Buffered output to a file descriptor that is written only at line ends,
 // so that a run that stops early leaves whole lines behind, and that
 // remembers the first failed write with its errno.

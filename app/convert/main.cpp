@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kalvit-convert: the window's conversion for scripts and batch work.
 //
 //   kalvit-convert --to-fahrenheit 37 36.6     -> "98.6" and "97.88", one a line

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Quoting untrusted text into messages for a terminal: no byte of the text
 // may move the cursor, change colours, hide or reorder what follows.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of kalvit-convert: options, texts, and the texts of
 // --help and --version.
 #pragma once

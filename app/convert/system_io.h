@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The converter's contact with the operating system, each piece one small
 // function so that another system can give its own file in place of
 // system_io_posix.cpp: waiting on a descriptor, one read, one write, taking

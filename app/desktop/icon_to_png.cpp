@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the program's icons as PNGs for the desktop's icon theme, and every
 // size as one block of pixels for the window (no image decoding at start-up):
 //   kalvit_icon_png OUTPUT_DIR SVG PIXELS_CPP

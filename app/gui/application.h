@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application object: the program's title, its main window, the message
 // loop and the display of every error a handler lets escape.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What `kalvit` does with its command line: Qt's own options are Qt's; of
 // the rest only --help and --version mean anything, and both print a text and
 // end the program before any window exists.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting without a usable display. Qt ends the program with abort() (a core
 // dump, exit status 134) when no platform plugin can start: no X display, one
 // that cannot be reached, an unknown -platform. While the application object

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Termination signals before the message loop can take them. From the
 // program's first instruction until TApplication::CloseOnTerminationSignals
 // hands them to the loop, SIGTERM, SIGINT and SIGHUP end the program at once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The modal error box: the stop icon, the message, one OK button and the
 // application title as caption, centred over the window it was opened from.
 // A message that fits on one line sits in a plain label; a longer one is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The system's font configuration, read on a second thread while the
 // application connects to the display. Qt reads it (fontconfig's FcInit:
 // some sixty XML files) when the first text is laid out, which on a typical

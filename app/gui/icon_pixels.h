@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's icon at every size (16 to 256 pixels, the classic 32 x 32
 // flask among them), written at build time as one block of 32-bit words laid
 // out the way X11 window managers read a window's icon (_NET_WM_ICON): width,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kalvit: converts a temperature between degrees Celsius and Fahrenheit.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A read-only view of a text of any length: lines broken anywhere to fit the
 // width, only the visible lines laid out and drawn, so even a 10 MB message
 // shows at once. Assistive technology reads it through the accessible text

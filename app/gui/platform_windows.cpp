@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application shell's Windows side.
 //
 // Names: a Windows window has one caption, which the task-bar button, the task

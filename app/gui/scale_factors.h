@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The scale factors Qt reads from the environment: QT_SCALE_FACTOR, and each
 // factor of QT_SCREEN_SCALE_FACTORS ("2;1.5" or "HDMI-1=2;DP-1=1.5"). With
 // 0, a negative factor, NaN, infinity or 1e9 Qt maps no window at all and the

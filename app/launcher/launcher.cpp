@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kalvit as the user runs it. The window program links Qt, the C++ library,
 // ICU and more, and the dynamic loader spends a millisecond or two mapping and
 // relocating them before any of the window program's code runs; a termination

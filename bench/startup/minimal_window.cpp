@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for Kalvit's start-up: the smallest Qt 6 Widgets window with
 // the same kinds of controls (two line edits, a group box with two radio
 // buttons, a push button) and nothing else. It shows the same Chinese texts,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures programs from process start to their first top-level window
 // mapped on the X server, and their peak resident memory, side by side:
 //   kalvit-startup-probe RUNS PROGRAM [YARDSTICK]

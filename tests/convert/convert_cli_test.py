@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs the built kalvit-convert on cases: arguments, standard input and "-",
 error lines on standard error with their escapes, usage errors, --help and
 --version, exit statuses, the separator, very long texts and a million lines.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs the built kalvit-convert where writing, reading or memory fails: a
 full disk (/dev/full, a 64 KiB tmpfs, a disk filling up part-way through a
 line), a pipe closed early with SIGPIPE ignored, closed descriptors and a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line of kalvit-convert: what is an option, what is a TEXT,
 // and the one-line reason of every usage error.
 #include <gtest/gtest.h>

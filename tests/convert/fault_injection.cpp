@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preloaded into kalvit-convert by convert_faults_test.py (LD_PRELOAD) to
 // make allocations and writes fail where a test chooses, set by the
 // environment:

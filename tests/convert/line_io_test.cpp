@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Line input and output of kalvit-convert on real descriptors: pipes,
 // /dev/full, a directory, a closed descriptor.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Quoting untrusted text into terminal messages: which characters become
 // escapes, in which form, and that everything else passes unchanged.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole conversion road: source text -> target text, or the error with
 // its class and exact message.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The power-of-ten scaling reading and writing share (ScaleByPowerOfTen),
 // as a table of exact values, and its overflow.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error classes, their messages and the full stop an error box adds.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Differential test of the software x87 model against the real unit, bit for
 // bit and flag for flag, in the manner of Berkeley TestFloat: operands built
 // from boundary exponents and structured significands (runs of ones and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Table tests of the x87 model that need no hardware: exact results and
 // flags of single operations, the steps of the temperature formulas,
 // unmasked exceptions, and sticky flags across sequences.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The software model against the answers the real x87 unit gave, recorded
 // in tests/core/known_answers by tools/gen_known_answers: every arithmetic
 // case bit for bit and flag for flag (or the same error class for an

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading number text (NumberFromText), as tables of texts with exact
 // values and of rejected texts; the control word and flags around it.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Exact values for the core tests, built from bit patterns with integer code
 // only, so that expected values do not depend on the arithmetic under test.
 #pragma once

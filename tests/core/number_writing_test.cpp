@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing number text: the decimal decomposition (DecimalFormOf) and the
 // text (NumberToText), as tables of cases with exact values.
 #include <gtest/gtest.h>

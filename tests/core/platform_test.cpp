@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The CPU-specific pieces of core/platform.h: the portable 128-bit integer
 // and division (the ones 32-bit targets use) against the compiler's 128-bit
 // integer where there is one and against exact identities everywhere, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every entry of the power-of-ten table is checked against the exact power,
 // computed here with a small big-integer (multiply by 10 only) and rounded to
 // a 64-bit significand, ties to even.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The software conversion road against the same steps run on the x87 unit:
 // random texts of every interesting shape and every short text, both
 // directions, "." and ","; identical target text, or identical error class

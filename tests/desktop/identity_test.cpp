@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the program presents itself: its icon in every size, its desktop entry
 // name, a display name Qt never appends to titles, and what its command line
 // does (--help and --version print; everything else starts the window).

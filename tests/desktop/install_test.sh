@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build tree into a scratch prefix and checks that everything
 # lands in the standard places and is well formed: both programs, the desktop
 # entry, the icons at every size, the AppStream data, the manual pages, the

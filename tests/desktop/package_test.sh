@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from the build tree and checks it as a user's
 # machine would see it: control data and contents (dpkg-deb), lintian, the
 # desktop entry and the AppStream file, then both programs started from the

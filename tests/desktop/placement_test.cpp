@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the main window starts: at its designed position 349, 236 where it
 // fits, otherwise moved just far enough to lie inside the screen's available
 // area. The rule as a table, then the real window on a virtual X screen:

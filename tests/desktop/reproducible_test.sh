@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package builds to the same bytes: two clones of the last commit
 # in different paths, built with different umasks, locales, time zones and
 # clocks (faketime), the second one read through disorderfs (directory

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program at the edges of its start: no usable display, scale
 factors that cannot give a window, termination signals from the first moment,
 and the kalvit command that starts the window program.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules behind the program's start: which platforms Qt tries and on
 // which display, the line shown when none starts, and which scale factors
 // are ignored. The real program is checked in start_edges_test.py.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts Kalvit on a headless Weston compositor and reads what it tells the
 # compositor (WAYLAND_DEBUG=client): the title is exactly the caption, with no
 # display name appended, the app id is the desktop entry's, the window gets a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Watches Kalvit's windows on X11 from the moment they are created: the main
 // window carries its caption and icon name before it is mapped, and no window
 // ever shows Qt's title with the display name appended ("caption — name").

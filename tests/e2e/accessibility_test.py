@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end accessibility test: the real program on an X display with the
 accessibility bus, heard through the AT-SPI events a screen reader receives.
 

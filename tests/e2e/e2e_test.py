@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end test: the real program on an X display, typed at with xdotool,
 its boxes read back through the accessibility bus (AT-SPI).
 

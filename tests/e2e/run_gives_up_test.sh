@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Headless scripts/run.sh gives up, with a message saying why, when the
 # program cannot show its window: one that never maps a window and one whose
 # Qt cannot start. Usage: run_gives_up_test.sh BUILD_DIR

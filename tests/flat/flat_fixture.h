@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the tests of the flat components: the classic desktop
 // colours, the hint timers driven by hand, pointer entry and exit, and pixel
 // reading.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The flat group box: fill, thin outline, the gap behind the caption, and a
 // caption accelerator that never acts.
 #include <QLabel>

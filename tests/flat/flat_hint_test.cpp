@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The flat hint window (look and placement) and the hint timing.
 #include <QElapsedTimer>
 #include <QEnterEvent>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The convert glyph, the program icon and the window font.
 #include <QFontDatabase>
 #include <QFontInfo>

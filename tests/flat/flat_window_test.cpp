@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The flat look on the real main window: what TXPMenu takes over at the first
 // activation, the glyph, the icon, the group box and the hints.
 #include <QEnterEvent>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window under the default, a dark and two high-contrast palettes: every
 // text stands out from what is behind it by at least 4.5:1, measured on the
 // rendered pixels; the focused control is marked; a checked radio button is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // TXPMenu: which controls it takes over, and how the flat edits and button
 // are drawn in each state.
 #include <QLabel>

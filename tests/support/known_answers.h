@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The known-answer corpus: what the real x87 unit answered, recorded once on
 // an x86 machine (tools/gen_known_answers), so that every CPU can check the
 // software model against it.

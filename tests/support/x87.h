@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test-only access to the real x87 unit, the reference for the software
 // model in core/extended.h.
 //

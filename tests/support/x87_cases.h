@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Operands for comparing the software x87 model with a reference, in the
 // manner of Berkeley TestFloat: boundary exponents and structured
 // significands (runs of ones and zeros, ties and near-ties for every

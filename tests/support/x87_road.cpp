@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conversion road on the x87 unit. Every arithmetic step is a long double
 // operation (x87 registers, 64-bit significand under both control words used
 // here). Status reads take the value just computed as an input operand, so the

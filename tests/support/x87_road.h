@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conversion road computed on the real x87 unit, in long double, with the
 // control word set explicitly. Test-only: it is the yardstick the software
 // model is measured against, so it follows the reading, scaling, writing,

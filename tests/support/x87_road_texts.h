@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Number texts of every interesting shape for comparing the software
 // conversion road with a reference: integers, fractions, exponents at the
 // range edges, long digit strings, texts near the overflow bounds, printed

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a conversion tells a screen reader: the focused control's description
 // and the notification object's name, for every conversion and only for
 // conversions; the focus and the texts stay. (The AT-SPI events themselves

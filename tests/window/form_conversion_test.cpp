@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Widget tests of the main window's conversion: the convert action with its
 // results and errors, the shown result, and the direction handlers of the
 // radio buttons. Run on the offscreen platform and on a real X server.

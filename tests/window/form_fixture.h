@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the window tests: a form that records the errors its
 // handlers let escape, keys sent with the text a real keyboard delivers,
 // showing the window active, opening a number box's context menu, and the

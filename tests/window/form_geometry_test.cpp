@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Widget tests of the main window's layout: what loading sets up, texts and
 // hints, the designed places and sizes, resizing and scroll bars, a scaled
 // screen. Run on the offscreen platform, scaled, and on a real X server.

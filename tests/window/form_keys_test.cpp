@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Widget tests of the main window's keyboard: the key filter and the editing
 // keys of the number boxes, focus moves by Tab and arrows, Enter and Space,
 // accelerators, reactivation. Run on the offscreen platform and on a real X

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Widget tests of the decimal separator: it follows the window's locale and
 // the system's, and serves reading and writing alike. Run on the offscreen
 // platform and on a real X server.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Widget tests of the number boxes' own context menu: its Paste is
 // unfiltered, and its edit actions are found by what they are. Run on the
 // offscreen platform and on a real X server.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drives the application for the leak check: 100 conversions and 100
 // rejected texts, each error shown in the error box and closed with OK.
 // Run under valgrind by CTest; exits non-zero when a conversion goes wrong.

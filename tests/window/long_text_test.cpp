@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A very long text in a number box: setting, pasting, repainting, typing,
 // moving the focus and converting stay quick, and text() gives back exactly
 // the whole text while Qt holds only a slice of it. Speeds are printed; the

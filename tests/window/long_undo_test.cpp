@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo and Redo in a number box's own menu after an edit of its whole text:
 // a 10 MB text comes back after Cut, after typing or Delete over all of it,
 // and a long paste is taken back, as Qt's undo does for a short text.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers shared by the tests of the application shell: the opening they
 // share (the application with its main form `Form1`), what a test saw of an
 // error box, and running an action that opens one.

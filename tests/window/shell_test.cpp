@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests of the application shell: title and captions, the modal error box
 // (texts, icon, button, modality, long messages), the focus after it, and the
 // end of the program when the window closes.

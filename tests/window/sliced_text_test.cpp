@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole text of a number box and the slice Qt is given: where the slice
 // lies, that edits, splices and moves never lose, double or split a
 // character, and the caret's way between slice and whole text.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the text on the Windows clipboard as UTF-8 (nothing when there is none):
 // the end-to-end test reads the window's result with it.
 #include <windows.h>

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs the Windows kalvit-convert.exe under wine on cases: "\\r\\n" line ends on
 standard output and standard error, "\\r\\n" or "\\n" taken on input (and a
 Ctrl+Z byte read as a byte, not as the end), the decimal separator of the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a QtTest program under wine on a Qt platform (windows: real windows on
 # the X display; offscreen) and prints its log:
 #   run_qtest.sh WINE_RUN PREFIX PLATFORM TEST.exe [ARG]...

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalvit developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """kalvit.exe under wine on an X display (DISPLAY), driven like a user:
 37 typed into the Celsius box with xdotool, the convert button pressed from
 the keyboard, 98.6 read back from the Fahrenheit box through the clipboard.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Readability arithmetic: how far apart two colours are for the eye, and
 // which way a palette leans.
 #pragma once

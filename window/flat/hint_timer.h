@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A single-shot timer behind the hint machinery, replaceable so that tests can
 // drive time by hand.
 #pragma once

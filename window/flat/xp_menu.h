@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Restyles the edits and push buttons that sit directly on a window in a flat
 // style, from the window's first activation on.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The flat drawing of the edits and push buttons that TXPMenu takes over.
 #pragma once
 

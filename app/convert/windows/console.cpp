@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kalvit-convert's start on Windows, before main():
 // - standard input in binary mode, so every byte reaches the line reader
 //   (text mode would end the input at a Ctrl+Z byte; "\r\n" and "\n" are both

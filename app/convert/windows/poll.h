@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows has no poll(). Its descriptors block on read and write, so the only
 // wait kalvit-convert asks for (after EAGAIN from a non-blocking descriptor)
 // comes from a pipe in no-wait mode: a short sleep and another try stands in.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kalvit developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The C run time's read() and write() count bytes in an unsigned int. These
 // overloads take the size_t counts of the callers and transfer at most 1 GiB a
 // call: the callers already loop over partial reads and writes. A write into a
