@@ -61,7 +61,7 @@ test-cross: deps
 	  ctest --preset cross-$$target -j $(JOBS) || exit 1; \
 	done
 
-# Windows x86-64 (see README.md, "Windows"). Qt for Windows is built once into
+# Windows x86-64 (see docs/windows.md). Qt for Windows is built once into
 # a cache outside the clone (scripts/windows-qt.sh); the programs link it
 # statically.
 WINDOWS_QT = $(shell scripts/windows-qt.sh prefix)
