@@ -52,7 +52,7 @@ diff -u "$work/expected" "$work/files" || fail "package contents differ (- expec
 dpkg-deb -c "$deb" | awk '{print $2}' | grep -qvx 'root/root' && fail "a file not owned by root"
 
 # lintian: no error and no warning; the information tags it prints are listed
-# in the README.
+# in docs/packaging.md.
 status=0
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
