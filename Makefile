@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps deps-run build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
-.PHONY: windows windows-qt test-windows-core test-windows test-windows-if-built
+.PHONY: windows windows-qt test-windows-core test-windows test-windows-if-built web test-web
 
 all: build
 
@@ -36,7 +36,7 @@ run: deps-run build/dev/build.ninja
 	@scripts/run.sh build/dev
 
 test: deps
-	$(MAKE) test-dev test-asan test-fuzz test-cross test-windows-core test-windows-if-built
+	$(MAKE) test-dev test-asan test-fuzz test-cross test-web test-windows-core test-windows-if-built
 
 test-dev: build
 	ctest --preset dev -j $(JOBS) -LE soak
@@ -60,6 +60,26 @@ test-cross: deps
 	  cmake --build --preset cross-$$target -j $(JOBS) && \
 	  ctest --preset cross-$$target -j $(JOBS) || exit 1; \
 	done
+
+# The web edition (see docs/web.md): the core compiled to WebAssembly with
+# Emscripten and the page around it, as the site folder build/web/kalvit-web/
+# and its zip; the sizes of its files, raw and gzipped.
+WEB_SITE = build/web/kalvit-web
+
+web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS) --target kalvit_site
+	@cd $(WEB_SITE) && for file in *; do \
+	  printf '%-22s %7d bytes, %6d gzipped\n' "$$file" "$$(wc -c < "$$file")" "$$(gzip -9 -c "$$file" | wc -c)"; \
+	done
+	@ls -l build/web/kalvit-*-web.zip
+
+# The core's tests with the known-answer corpus under Node, the module's entry
+# points, and the page in Debian's headless Chromium.
+test-web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+	ctest --preset web -j $(JOBS)
 
 # Windows x86-64 (see docs/windows.md). Qt for Windows is built once into
 # a cache outside the clone (scripts/windows-qt.sh); the programs link it

@@ -17,6 +17,20 @@
 #include <cstring>
 #include <type_traits>
 
+// Emscripten 3.1.6's libc++ lacks std::bit_cast; the compiler's builtin, on
+// which the standard library builds it, stands in with the same contract.
+#if !defined(__cpp_lib_bit_cast) && defined(__has_builtin)
+#if __has_builtin(__builtin_bit_cast)
+namespace std {
+template <typename To, typename From>
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
+    bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif
+#endif
+
 // Keeps a rarely taken path out of its callers, so that the common path the
 // compiler inlines stays short. Only a hint: nothing else depends on it.
 #if defined(__GNUC__) || defined(__clang__)
