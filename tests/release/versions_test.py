@@ -94,7 +94,7 @@ def check_windows_template(source, version):
 def version_resource(exe_path):
     """(numeric file version, FileVersion, ProductVersion) of a Windows
     program, from its version resource (wrestool of icoutils extracts it)."""
-    data = subprocess.run(["wrestool", "-x", "--type=16", exe_path], capture_output=True, check=True).stdout
+    data = subprocess.run(["wrestool", "-x", "--raw", "--type=16", exe_path], capture_output=True, check=True).stdout
     fixed = data.find(struct.pack("<I", 0xFEEF04BD))
     if fixed < 0:
         return None, None, None
