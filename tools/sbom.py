@@ -98,13 +98,40 @@ def check_license_expression(expression, where):
         raise SbomError(f"{where}: incomplete licence expression {expression!r}")
 
 
+def and_terms(expression):
+    """The terms an expression joins by AND outside parentheses."""
+    terms, depth, start = [], 0, 0
+    for match in re.finditer(r"\(|\)|\bAND\b", expression):
+        if match.group() == "(":
+            depth += 1
+        elif match.group() == ")":
+            depth -= 1
+        elif depth == 0:
+            terms.append(expression[start : match.start()].strip())
+            start = match.end()
+    return terms + [expression[start:].strip()]
+
+
+def enclosed(term):
+    """Whether the whole term is one pair of parentheses and what is in it."""
+    depth = 0
+    for position, character in enumerate(term):
+        depth += {"(": 1, ")": -1}.get(character, 0)
+        if depth == 0:
+            return position == len(term) - 1 and term.startswith("(")
+    return False
+
+
 def conjunction(expressions):
-    """Every distinct expression, joined by AND (compound ones in parentheses)."""
+    """Every distinct licence term of the expressions, joined by AND (a term
+    with OR in parentheses)."""
     parts = []
     for expression in expressions:
-        part = f"({expression})" if re.search(r"\s(AND|OR)\s", expression) else expression
-        if part not in parts:
-            parts.append(part)
+        for term in and_terms(expression):
+            if re.search(r"\bOR\b", term) and not enclosed(term):
+                term = f"({term})"
+            if term not in parts:
+                parts.append(term)
     return " AND ".join(parts)
 
 

@@ -28,6 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SBOM = os.path.join(ROOT, "tools", "sbom.py")
 FIXTURE = os.path.join(HERE, "third-party.json")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+import sbom  # noqa: E402
 import spdx_check  # noqa: E402
 
 EPOCH = 1800000000
@@ -144,14 +145,33 @@ class WindowsDownloads(Folder):
                     self.assertEqual(
                         (named[program]["versionInfo"], named[program]["licenseDeclared"]), ("1.0", "GPL-3.0-or-later")
                     )
-                # The download's licence names Kalvit's and every component's.
-                for expression in [c["license"] for c in self.components] + ["GPL-3.0-or-later"]:
-                    self.assertIn(expression, described["licenseConcluded"])
+                # The download's licence: Kalvit's and every component's terms, once each.
+                self.assertEqual(
+                    described["licenseConcluded"],
+                    "GPL-3.0-or-later AND LGPL-3.0-only AND (FTL OR GPL-2.0-only) AND MIT AND BSD-3-Clause"
+                    " AND GPL-3.0-or-later WITH GCC-exception-3.1",
+                )
                 for entry in doc["packages"]:
                     for field in ("licenseConcluded", "licenseDeclared"):
                         self.assertEqual(unknown_identifiers(entry[field]), [], f"{entry['name']} {field}")
                 created = datetime.datetime.fromtimestamp(EPOCH, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
                 self.assertEqual(doc["creationInfo"]["created"], created)
+
+    def test_licences_joined_keep_their_meaning(self):
+        # expressions, their conjunction
+        rows = [
+            (["MIT", "MIT AND Zlib", "Zlib"], "MIT AND Zlib"),
+            (["FTL OR GPL-2.0-only", "MIT"], "(FTL OR GPL-2.0-only) AND MIT"),
+            (["(MIT OR Zlib) AND IJG"], "(MIT OR Zlib) AND IJG"),
+            (["(MIT AND Zlib) OR (IJG)"], "((MIT AND Zlib) OR (IJG))"),
+            (
+                ["GPL-3.0-or-later WITH GCC-exception-3.1", "GPL-3.0-or-later"],
+                "GPL-3.0-or-later WITH GCC-exception-3.1 AND GPL-3.0-or-later",
+            ),
+        ]
+        for expressions, expected in rows:
+            with self.subTest(expressions):
+                self.assertEqual(sbom.conjunction(expressions), expected)
 
     def test_same_inputs_give_the_same_document_and_another_download_another_namespace(self):
         first = self.document("kalvit-1.0-setup.exe")
