@@ -21,11 +21,11 @@ cd "$src"
 
 [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$src" ]] ||
   fail "a release is made from a git checkout of Kalvit; $src is none"
-[[ -z $(git status --porcelain --untracked-files=no) ]] ||
-  fail "the tree has uncommitted changes; commit them first (the source archive holds only the last commit)"
 qt=$(scripts/windows-qt.sh prefix)
 scripts/windows-qt.sh present ||
   fail "Qt for Windows is not built in $qt. Build it with 'make windows-qt' (about an hour on two cores), then run 'make release' again."
+[[ -z $(git status --porcelain --untracked-files=no) ]] ||
+  fail "the tree has uncommitted changes; commit them first (the source archive holds only the last commit)"
 
 version=$(scripts/version.sh)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
