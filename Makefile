@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps deps-run build run test test-dev test-asan test-fuzz test-cross soak fuzz bench screenshots install package clean
-.PHONY: windows windows-qt test-windows-core test-windows test-windows-if-built web test-web
+.PHONY: windows windows-qt test-windows-core test-windows test-windows-if-built web test-web dist release
 
 all: build
 
@@ -143,6 +143,18 @@ install: deps
 package: deps
 	scripts/build-package.sh build/package . $(JOBS)
 	@ls -l kalvit_*.deb
+
+# The source archive kalvit-<version>.tar.xz of the last commit in dist/ (or
+# DIST_DIR), the same bytes on every run and machine (see docs/release.md).
+DIST_DIR ?= dist
+dist:
+	@scripts/dist.sh $(DIST_DIR)
+
+# Everything a release page holds, in dist/: the source archive, the Debian
+# package, the Windows zip and installer, their SPDX bills of materials and
+# SHA256SUMS. Needs Qt for Windows built (make windows-qt) and a clean tree.
+release: deps
+	scripts/release.sh $(JOBS)
 
 clean:
 	rm -rf build

@@ -14,11 +14,16 @@ set -euo pipefail
 build=${1:?usage: build-package.sh BUILD_DIR OUT_DIR [JOBS]}
 out=${2:?usage: build-package.sh BUILD_DIR OUT_DIR [JOBS]}
 jobs=${3:-$(nproc)}
-src=$(cd "$(dirname "$0")/.." && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd -P)
 
+# The last commit's time in a git checkout of this tree; in an unpacked source
+# archive (even one inside another checkout) the changelog's date.
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct 2>/dev/null) ||
+  if [[ $(git -C "$src" rev-parse --show-toplevel 2>/dev/null) == "$src" ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+  else
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/app/desktop/changelog" -S Timestamp)
+  fi
 fi
 export SOURCE_DATE_EPOCH
 

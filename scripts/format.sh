@@ -7,7 +7,7 @@
 #   scripts/format.sh [--check]
 # C++ with clang-format-14 (.clang-format), Python with black (pyproject.toml).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$root"
 
 check=false
@@ -17,9 +17,10 @@ case "${1:-}" in
   *) echo "usage: scripts/format.sh [--check]" >&2; exit 2 ;;
 esac
 
-# Tracked files; outside a git checkout, every such file under the tree.
+# Tracked files; outside a git checkout of this tree (an unpacked source
+# archive, also one inside another checkout), every such file under the tree.
 list() {
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$root" ]]; then
     git ls-files -z -- "$@"
   else
     local args=() pattern

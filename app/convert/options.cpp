@@ -206,6 +206,6 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
 
 std::string_view HelpText() { return kHelp; }
 
-std::string VersionText() { return std::string(kProgram) + " (Kalvit) " KALVIT_VERSION "\n"; }
+std::string VersionText() { return std::string(kProgram) + " (Kalvit) " KALVIT_VERSION "\n" KALVIT_COPYRIGHT_NOTICE; }
 
 }  // namespace kalvit::convert

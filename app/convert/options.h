@@ -36,7 +36,8 @@ std::optional<std::string> ParseArguments(int argc, const char* const* argv, Opt
 
 // "Usage: kalvit-convert [OPTION]... [TEXT]..." and the rest of --help.
 std::string_view HelpText();
-// "kalvit-convert (Kalvit) 1.0\n", the version of the build.
+// "kalvit-convert (Kalvit) 1.0\n", the version of the build, then the
+// copyright, the licence and the warranty lines.
 std::string VersionText();
 
 }  // namespace kalvit::convert

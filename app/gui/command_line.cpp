@@ -36,7 +36,7 @@ StartAction ActionFromArguments(const std::vector<std::string>& arguments) {
   return StartAction::RunWindow;
 }
 
-std::string VersionText() { return "kalvit (Kalvit) " KALVIT_VERSION "\n"; }
+std::string VersionText() { return "kalvit (Kalvit) " KALVIT_VERSION "\n" KALVIT_COPYRIGHT_NOTICE; }
 
 std::string HelpText() {
   return "Usage: kalvit [OPTION]...\n"

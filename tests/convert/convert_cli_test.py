@@ -65,6 +65,13 @@ def escaped_rejection(number, quoted):
 
 
 TRY_HELP = b"Try 'kalvit-convert --help' for more information.\n"
+# --version after its first line, in the form of the GNU programs.
+COPYRIGHT_NOTICE = (
+    b"Copyright (C) 2026 The Kalvit developers.\n"
+    b"License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    b"This is free software: you are free to change and redistribute it.\n"
+    b"There is NO WARRANTY, to the extent permitted by law.\n"
+)
 
 
 class Conversions(Case):
@@ -263,7 +270,13 @@ class Conversions(Case):
                 self.assertEqual(err, b"")
         for args in (["--version"], ["-c", "--version", "1"], ["--version", "--help"]):
             self.expect(
-                f"{args}", args, b"", 0, f"kalvit-convert (Kalvit) {VERSION}\n".encode(), b"", env={"LC_ALL": "C"}
+                f"{args}",
+                args,
+                b"",
+                0,
+                f"kalvit-convert (Kalvit) {VERSION}\n".encode() + COPYRIGHT_NOTICE,
+                b"",
+                env={"LC_ALL": "C"},
             )
 
     def test_separator(self):

@@ -151,7 +151,13 @@ TEST(ConvertOptions, EscapesFollowTheCharset) {
 }
 
 TEST(ConvertOptions, VersionIsTheBuildsInGnuShape) {
-  EXPECT_EQ(kalvit::convert::VersionText(), std::string("kalvit-convert (Kalvit) ") + KALVIT_VERSION + "\n");
+  EXPECT_EQ(kalvit::convert::VersionText(),
+            std::string("kalvit-convert (Kalvit) ") + KALVIT_VERSION +
+                "\n"
+                "Copyright (C) 2026 The Kalvit developers.\n"
+                "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // The shape help2man reads: the usage line, option lines indented by two

@@ -15,6 +15,7 @@
 #include "app/gui/application.h"
 #include "app/gui/command_line.h"
 #include "app/gui/x11_names.h"
+#include "kalvit_version.h"
 #include "window/flat/flat_look.h"
 #include "window/unit_wd.h"
 
@@ -155,7 +156,14 @@ class IdentityTest : public QObject {
     QVERIFY(QString::fromStdString(HelpText()).contains(QLatin1Char(' ') + option + QLatin1Char(' ')));
   }
 
-  void VersionIsGnuShaped() { QCOMPARE(VersionText(), std::string("kalvit (Kalvit) 1.0\n")); }
+  void VersionIsGnuShaped() {
+    QCOMPARE(VersionText(),
+             std::string("kalvit (Kalvit) " KALVIT_VERSION "\n"
+                         "Copyright (C) 2026 The Kalvit developers.\n"
+                         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                         "This is free software: you are free to change and redistribute it.\n"
+                         "There is NO WARRANTY, to the extent permitted by law.\n"));
+  }
 };
 
 int main(int argc, char** argv) {

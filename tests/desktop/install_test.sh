@@ -20,7 +20,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -x $prefix/bin/kalvit ]] || fail "bin/kalvit missing"
 [[ -x $prefix/libexec/kalvit/kalvit ]] || fail "libexec/kalvit/kalvit (the window program) missing"
 [[ -x $prefix/bin/kalvit-convert ]] || fail "bin/kalvit-convert missing"
-"$prefix/bin/kalvit" --version | grep -qxF "kalvit (Kalvit) 1.0" || fail "kalvit --version"
+version_text=$("$prefix/bin/kalvit" --version)
+[[ $(head -n 1 <<<"$version_text") == "kalvit (Kalvit) 1.0" ]] || fail "kalvit --version: $version_text"
+grep -qxF "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." <<<"$version_text" ||
+  fail "kalvit --version names no licence: $version_text"
 
 entry=$prefix/share/applications/$app_id.desktop
 [[ -f $entry ]] || fail "desktop entry $app_id.desktop missing"
@@ -66,6 +69,9 @@ assert struct.unpack('<I', head[4:8])[0] == 0, 'time stamp stored'
 PY
   man -l "$gz" 2>&1 >/dev/null | { ! grep .; } || fail "man reports problems in $page.1"
   man -l "$gz" 2>/dev/null | grep -q -- '--help' || fail "$page.1 does not list --help"
+  # help2man makes the COPYRIGHT section from the lines of --version.
+  MANWIDTH=200 man -l "$gz" 2>/dev/null | sed -n '/^COPYRIGHT/,/^[A-Z]/p' |
+    grep -q 'License GPLv3+: GNU GPL version 3 or later' || fail "$page.1 has no COPYRIGHT section with the licence"
 done
 
 # Completion: sourced into bash, it completes the converter's options.

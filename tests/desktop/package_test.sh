@@ -64,11 +64,18 @@ usr=$work/root/usr
 desktop-file-validate "$usr/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream file"
 
-[[ $("$usr/bin/kalvit" --version) == "kalvit (Kalvit) $version" ]] || fail "kalvit --version"
+# --version in the form of the GNU programs: name, package and version, then
+# the copyright, the licence and the warranty.
+notice="Copyright (C) 2026 The Kalvit developers.
+License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law."
+for program in kalvit kalvit-convert; do
+  text=$("$usr/bin/$program" --version) || fail "$program --version failed"
+  [[ $text == "$program (Kalvit) $version"$'\n'"$notice" ]] || fail "$program --version: $text"
+done
 "$usr/bin/kalvit" --help | grep -q -- '-platform' || fail "kalvit --help lacks Qt's options"
 [[ $("$usr/bin/kalvit-convert" -f 37 -40) == $'98.6\n-40' ]] || fail "kalvit-convert -f 37 -40"
-convert_version=$("$usr/bin/kalvit-convert" --version) || fail "kalvit-convert --version failed"
-[[ $convert_version == "kalvit-convert (Kalvit) $version"* ]] || fail "kalvit-convert --version: $convert_version"
 
 # The window: mapped on a virtual display, then closed by SIGTERM, status 0.
 "$here/../../scripts/virtual-display.sh" bash -c '

@@ -3,13 +3,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Debian package builds to the same bytes: two clones of the last commit
-# in different paths, built with different umasks, locales, time zones and
-# clocks (faketime), the second one read through disorderfs (directory
-# entries in reverse order) where FUSE is available; the two .deb files must
-# be identical.
+# (two copies of the tree in an unpacked source archive) in different paths,
+# built with different umasks, locales, time zones and clocks (faketime), the
+# second one read through disorderfs (directory entries in reverse order)
+# where FUSE is available; the two .deb files must be identical.
 #   reproducible_test.sh SOURCE_DIR [JOBS]
 set -euo pipefail
-src=$(cd "$1" && pwd)
+src=$(cd "$1" && pwd -P)
 jobs=${2:-3}
 work=$(mktemp -d)
 mounted=
@@ -19,7 +19,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-git -C "$src" rev-parse HEAD >/dev/null 2>&1 || { echo "not a git checkout: skipped"; exit 0; }
 
 # A locale of its own, French (decimal comma), generated into the work folder.
 mkdir -p "$work/locale"
@@ -28,8 +27,14 @@ localedef -i fr_FR -f UTF-8 "$work/locale/fr_FR.UTF-8" 2>/dev/null ||
 
 one=$work/one/kalvit
 two=$work/a/much/longer/path/kalvit-second
-git clone -q "$src" "$one"
-git clone -q "$src" "$two"
+if [[ $(git -C "$src" rev-parse --show-toplevel 2>/dev/null) == "$src" ]]; then
+  git clone -q "$src" "$one"
+  git clone -q "$src" "$two"
+else
+  echo "not a git checkout: two copies of the tree"
+  "$src/scripts/copy-source.sh" "$src" "$one"
+  "$src/scripts/copy-source.sh" "$src" "$two"
+fi
 
 build() { # NAME SOURCE_ROOT [COMMAND PREFIX]...
   local name=$1 root=$2

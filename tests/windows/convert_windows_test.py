@@ -55,6 +55,13 @@ def rejected(number, quoted):
 
 
 TRY_HELP = b"Try 'kalvit-convert --help' for more information.\r\n"
+# --version after its first line, in the form of the GNU programs.
+COPYRIGHT_NOTICE = (
+    b"Copyright (C) 2026 The Kalvit developers.\r\n"
+    b"License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\r\n"
+    b"This is free software: you are free to change and redistribute it.\r\n"
+    b"There is NO WARRANTY, to the extent permitted by law.\r\n"
+)
 
 
 def test_cases():
@@ -93,7 +100,7 @@ def test_cases():
             b"",
             b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP,
         ),
-        ("version", ["--version"], b"", 0, f"kalvit-convert (Kalvit) {VERSION}\r\n".encode(), b""),
+        ("version", ["--version"], b"", 0, f"kalvit-convert (Kalvit) {VERSION}\r\n".encode() + COPYRIGHT_NOTICE, b""),
         ("separator option", ["-f", "--separator=,", "36,6"], b"", 0, b"97,88\r\n", b""),
     ]
     for name, args, stdin, status, out, err in rows:
