@@ -297,13 +297,11 @@ Outcome AddRules(const Operand& a, const Operand& b, std::uint16_t controlWord) 
 Outcome MulRules(const Operand& a, const Operand& b, std::uint16_t controlWord) {
   const bool negative = a.negative != b.negative;
   const std::uint8_t denormal = DenormalFlag(a, b);
-  const bool aZero = a.kind == Kind::kZero;
-  const bool bZero = b.kind == Kind::kZero;
+  const bool anyZero = a.kind == Kind::kZero || b.kind == Kind::kZero;
   if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity) {
-    if (aZero || bZero) return {kDefaultNaN, kFlagInvalid};
-    return {Infinity(negative), denormal};
+    return anyZero ? Outcome{kDefaultNaN, kFlagInvalid} : Outcome{Infinity(negative), denormal};
   }
-  if (aZero || bZero) return {Zero(negative), denormal};
+  if (anyZero) return {Zero(negative), denormal};
   return WithFlags(MulFinite(a, b, controlWord), denormal);
 }
 
