@@ -4,9 +4,7 @@
 // Scaling by powers of ten, shared by reading and writing number text.
 #pragma once
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 
 #include "core/extended.h"
 #include "core/pow10_table.h"
@@ -16,15 +14,8 @@ namespace kalvit {
 // 10^n for 0 <= n < kPow10Limit comes from the power-of-ten table.
 inline constexpr int kPow10Limit = 5120;
 
-// The exact extended value of a small non-negative integer, built from bits.
-//   ExactSmall(0) -> +0,  ExactSmall(10) -> 0x4002:A000000000000000
-constexpr Extended ExactSmall(std::uint64_t v) {
-  if (v == 0) return Extended{};
-  const int shift = std::countl_zero(v);
-  return Extended::FromBits(static_cast<std::uint16_t>(kExtendedBias + 63 - shift), v << shift);
-}
-
-inline constexpr Extended kTen = ExactSmall(10);
+// The digit multiplier and divisor.
+inline constexpr Extended kTen = ExactInteger(10);
 
 // Every scaling that needs more than one entry of the table.
 Extended ScaleByPowerOfTenGeneral(Fpu& fpu, Extended a, int n);

@@ -14,15 +14,18 @@
 // core/extended.cpp (every other case).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace kalvit {
 
 // Exponent field of the extended format: bias, all-ones (infinity and NaN)
-// and the sign bit above it in `signExponent`.
+// and the sign bit above it in `signExponent`; the significand's explicit
+// integer bit.
 inline constexpr int kExtendedBias = 16383;
 inline constexpr std::uint16_t kExponentMask = 0x7FFF;
 inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr std::uint64_t kIntegerBit = 1ull << 63;
 
 // An extended value as its bit pattern: sign bit 15 and biased exponent
 // (bias kExtendedBias) bits 0..14 of `signExponent`, 64-bit significand with
@@ -37,6 +40,15 @@ struct Extended {
 
   friend constexpr bool operator==(const Extended&, const Extended&) = default;
 };
+
+// The exact extended value of an unsigned integer: every 64-bit integer
+// fits the significand, so nothing is rounded (what FILD loads).
+//   ExactInteger(0) -> +0;  ExactInteger(10) -> 0x4002:A000000000000000
+constexpr Extended ExactInteger(std::uint64_t v) {
+  if (v == 0) return Extended{};
+  const int shift = std::countl_zero(v);
+  return Extended::FromBits(static_cast<std::uint16_t>(kExtendedBias + 63 - shift), v << shift);
+}
 
 // Sticky exception flags, laid out as in the x87 status word (bits 0..5);
 // the same bits in the control word are the masks.
@@ -75,10 +87,9 @@ inline constexpr std::uint16_t kDefaultControlWord = 0x1332;
 // Everything masked: number reading inspects the flags instead.
 inline constexpr std::uint16_t kReadingControlWord = 0x133F;
 
-// The double format's exponent bias, in extended biased exponents: a double
-// with exponent field f (1..0x7FE) has extended exponent f + kDoubleToExtendedBias.
-inline constexpr int kDoubleBias = 1023;
-inline constexpr int kDoubleToExtendedBias = kExtendedBias - kDoubleBias;
+namespace detail {
+struct Outcome;
+}  // namespace detail
 
 // The floating-point unit: control word, sticky flags and the operations.
 // Each operation rounds once, under the control word in force, and ORs the
@@ -110,14 +121,17 @@ class Fpu {
   // Round to an integral value under the rounding control (FRNDINT).
   inline Extended RoundToInteger(Extended a);
 
-  Extended FromInt64(std::int64_t v);    // exact (FILD)
+  Extended FromInt64(std::int64_t v);    // exact (FILD): -1 -> 0xBFFF:8000000000000000
   inline Extended FromDouble(double v);  // exact widening (FLD m64)
   // Narrowing to a double under the control word (FST m64).
+  //   1 + 2^-53 -> 1 (a tie, even);  2^1024 -> EOverflow under the default word
   inline double ToDouble(Extended a);
   // Round to a 64-bit integer under the rounding control (FISTP m64);
   // out of range or NaN gives the integer indefinite 0x8000000000000000.
+  //   2.5 -> 2 (to nearest);  -2^63 -> INT64_MIN;  2^63 -> the indefinite, IE
   std::int64_t ToInt64(Extended a);
-  // -1, 0, +1 for less, equal, greater; 2 for unordered (FCOM semantics for flags).
+  // -1, 0, +1 for less, equal, greater; 2 for unordered (FCOM semantics for
+  // flags: any NaN raises IE).  -0 vs +0 -> 0;  1 vs NaN -> 2
   int Compare(Extended a, Extended b);
 
  private:
@@ -131,6 +145,8 @@ class Fpu {
   // Reinitialises the unit and throws the error of the highest-priority
   // unmasked exception.
   [[noreturn]] void ThrowUnmasked(unsigned unmasked);
+  // Signals an out-of-line operation's flags and returns its value.
+  inline Extended Deliver(const detail::Outcome& outcome);
 
   // The shape of Add, Sub, Mul and Div: the common case (two normal
   // operands, 64 bits, to nearest, a normal result) inline by `Normal`,

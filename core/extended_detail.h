@@ -6,8 +6,10 @@
 // core/extended.cpp. Included by core/extended.h; include that instead.
 //
 // Every rounding of the model, to any precision or to an integer, inline or
-// general, is one split (SplitForRounding: kept bits, round bit, sticky bit)
-// and one decision (RoundsUp), so a wrong tie cannot hide in one copy.
+// general, is one split (SplitForRounding: kept bits, round bit, sticky bit),
+// one decision (RoundsUp) and one application of it (ApplyRounding: the kept
+// bits one unit up, a carry into the next power of two as an exponent step),
+// so a wrong tie or a lost carry cannot hide in one copy.
 #pragma once
 
 #include <bit>
@@ -21,7 +23,32 @@ namespace kalvit::detail {
 
 using platform::U128;
 
-inline constexpr std::uint64_t kIntegerBit = 1ull << 63;
+// The double format: sign bit, 11-bit exponent field (bias 1023, all ones
+// for infinity and NaN), 52 fraction bits below an implicit integer bit.
+inline constexpr int kDoublePrecision = 53;
+inline constexpr int kDoubleFractionBits = kDoublePrecision - 1;
+inline constexpr int kBitsBeyondDouble = 64 - kDoublePrecision;  // of an extended significand
+inline constexpr std::uint64_t kDoubleSignBit = 1ull << 63;
+inline constexpr std::uint64_t kDoubleFractionMask = (1ull << kDoubleFractionBits) - 1;
+inline constexpr unsigned kDoubleExponentField = 0x7FF;  // all ones: infinity and NaN
+inline constexpr std::uint64_t kDoubleInfinityBits = std::uint64_t{kDoubleExponentField} << kDoubleFractionBits;
+// A double with exponent field f (1..0x7FE) has the extended biased exponent
+// f + kDoubleToExtendedBias; normal doubles span kDoubleMinExp..kDoubleMaxExp.
+inline constexpr int kDoubleToExtendedBias = kExtendedBias - 1023;
+inline constexpr int kDoubleMinExp = kDoubleToExtendedBias + 1;
+inline constexpr int kDoubleMaxExp = kDoubleToExtendedBias + static_cast<int>(kDoubleExponentField) - 1;
+
+// The fields of a double's bit pattern.
+struct DoubleFields {
+  bool negative;
+  unsigned exponent;       // the biased field, 0..0x7FF
+  std::uint64_t fraction;  // the 52 stored bits
+};
+inline DoubleFields FieldsOf(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  return {(bits & kDoubleSignBit) != 0, static_cast<unsigned>(bits >> kDoubleFractionBits) & kDoubleExponentField,
+          bits & kDoubleFractionMask};
+}
 
 // Normal: exponent field 1..0x7FFE and the integer bit set.
 constexpr bool IsPlainNormal(Extended a) {
@@ -80,6 +107,41 @@ constexpr bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBi
   }
 }
 
+// A result and the flags its operation raised, before they are signalled.
+struct Outcome {
+  Extended value;
+  std::uint8_t flags;
+};
+
+// Kept bits after rounding, and the exponent that goes with them.
+template <class Word>
+struct RoundedBits {
+  Word keep;
+  int exp;
+};
+
+// Applies the rounding decision to a split whose kept bits are a field of
+// `width` bits with exponent `exp`: one unit up when RoundsUp says so. Kept
+// bits that were all ones carry into the next power of two, written again as
+// `width` bits (the top one alone) one exponent step up. A field whose top
+// bit is clear (a denormal, an integer in a wider word) never carries out.
+//   width 4, exp 7, to nearest, a tie (round bit 1, sticky 0):
+//   1011 -> 1100, 7;  1110 -> 1110, 7 (even);  1111 -> 1000, 8 (the carry)
+template <class Word>
+constexpr RoundedBits<Word> ApplyRounding(const Split<Word>& split, int width, unsigned rounding, bool negative,
+                                          int exp) {
+  Word keep = split.keep;
+  if (RoundsUp(rounding, negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) {
+    ++keep;
+    const Word top = Word{1} << (width - 1);
+    if (keep == top << 1) {  // past the field (at the word's full width: wrapped to 0)
+      keep = top;
+      ++exp;
+    }
+  }
+  return {keep, exp};
+}
+
 // Rounds m (bit 127 set) x 2^(exp - kExtendedBias - 127) to 64 bits, to
 // nearest, when the result is normal; false when exp lies outside 1..0x7FFD
 // and the general rounding must decide. Used by the inline operations and
@@ -87,15 +149,10 @@ constexpr bool RoundsUp(unsigned rounding, bool negative, bool odd, bool roundBi
 inline bool RoundNormal(bool negative, int exp, U128 m, Extended& result, std::uint8_t& flags) {
   if (exp < 1 || exp >= kExponentMask - 1) return false;
   // The 64 kept bits are m's high word; all of its low word is dropped.
-  std::uint64_t keep = platform::High(m);
-  const Split<std::uint64_t> split = SplitForRounding(platform::Low(m), 64);
-  if (RoundsUp(control::kNearest, negative, (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
-  if (keep == 0) {  // 0xFFFF...F rounded up: the next binade
-    keep = kIntegerBit;
-    ++exp;
-  }
+  const Split<std::uint64_t> split{platform::High(m), platform::Low(m)};
+  const RoundedBits<std::uint64_t> rounded = ApplyRounding(split, 64, control::kNearest, negative, exp);
   flags = split.Inexact() ? kFlagInexact : 0;
-  result = Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | exp), keep);
+  result = Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignBit : 0) | rounded.exp), rounded.keep);
   return true;
 }
 
@@ -199,6 +256,11 @@ KALVIT_ALWAYS_INLINE Extended Fpu::Arithmetic(Extended a, Extended b) {
   return (this->*General)(a, b);
 }
 
+inline Extended Fpu::Deliver(const detail::Outcome& outcome) {
+  Signal(outcome.flags);
+  return outcome.value;
+}
+
 inline Extended Fpu::Add(Extended a, Extended b) { return Arithmetic<detail::SumNormal, &Fpu::AddGeneral>(a, b); }
 inline Extended Fpu::Sub(Extended a, Extended b) {
   return Arithmetic<detail::DifferenceNormal, &Fpu::SubGeneral>(a, b);
@@ -208,50 +270,48 @@ inline Extended Fpu::Div(Extended a, Extended b) { return Arithmetic<detail::Quo
 
 // A normal double widens by moving its fields: nothing to round or raise.
 inline Extended Fpu::FromDouble(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const auto exp = static_cast<unsigned>((bits >> 52) & 0x7FF);
-  if (exp - 1u < 0x7FEu) [[likely]] {
-    const auto sign = static_cast<unsigned>((bits >> 63) << 15);
-    return Extended::FromBits(static_cast<std::uint16_t>(sign | (exp + kDoubleToExtendedBias)),
-                              detail::kIntegerBit | (bits << 11));
+  const detail::DoubleFields d = detail::FieldsOf(v);
+  if (d.exponent - 1u < detail::kDoubleExponentField - 1u) [[likely]] {
+    const unsigned sign = d.negative ? kSignBit : 0u;
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | (d.exponent + detail::kDoubleToExtendedBias)),
+                              kIntegerBit | (d.fraction << detail::kBitsBeyondDouble));
   }
   return FromDoubleGeneral(v);
 }
 
 // Integral rounding, to nearest, of a normal value of at least 1 with a
 // fraction below 2^63 (what decimal writing rounds): the fraction bits are
-// rounded off and the integer normalised again.
+// rounded off in place.
 //   2.5 -> 2 (a tie, even);  3.5 -> 4;  1 + 2^-63 -> 1
 inline Extended Fpu::RoundToInteger(Extended a) {
   const int unbiased = a.BiasedExponent() - kExtendedBias;
   if (control::RoundingOf(controlWord_) == control::kNearest && unbiased >= 0 && unbiased < 63 &&
-      (a.significand & detail::kIntegerBit) != 0) [[likely]] {
-    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 63 - unbiased);
-    std::uint64_t keep = split.keep;  // >= 1: the integer bit is kept
-    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
+      (a.significand & kIntegerBit) != 0) [[likely]] {
+    const int fractionBits = 63 - unbiased;
+    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, fractionBits);
+    const detail::RoundedBits<std::uint64_t> rounded =
+        detail::ApplyRounding(split, 64 - fractionBits, control::kNearest, a.IsNegative(), a.BiasedExponent());
     Signal(split.Inexact() ? kFlagInexact : 0);
-    const int shift = std::countl_zero(keep);
-    return Extended::FromBits(static_cast<std::uint16_t>((a.signExponent & kSignBit) | (kExtendedBias + 63 - shift)),
-                              keep << shift);
+    return Extended::FromBits(static_cast<std::uint16_t>((a.signExponent & kSignBit) | rounded.exp),
+                              rounded.keep << fractionBits);
   }
   return RoundToIntegerGeneral(a);
 }
 
 // Narrowing of a normal value that stays a normal double, to nearest: the
-// low 11 significand bits are rounded off; a carry out of 53 bits raises
-// the exponent field by itself.
+// low 11 significand bits are rounded off (below the largest binade, so a
+// carry cannot overflow).
 //   1 + 2^-53 (tie, even below) -> 1;  1 + 3 x 2^-54 -> 1 + 2^-52
 inline double Fpu::ToDouble(Extended a) {
-  constexpr int kMinExp = kDoubleToExtendedBias + 1;
-  constexpr int kMaxExp = kDoubleToExtendedBias + 0x7FE;
   const int exp = a.BiasedExponent();
-  if (control::RoundingOf(controlWord_) == control::kNearest && exp >= kMinExp && exp < kMaxExp &&
-      (a.significand & detail::kIntegerBit) != 0) [[likely]] {
-    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, 11);
-    std::uint64_t keep = split.keep;  // 53 bits, integer bit included
-    if (detail::RoundsUp(control::kNearest, a.IsNegative(), (keep & 1u) != 0, split.RoundBit(), split.Sticky())) ++keep;
-    const auto biased = static_cast<std::uint64_t>(exp - kMinExp);
-    const std::uint64_t bits = (a.IsNegative() ? 1ull << 63 : 0) + (biased << 52) + keep;
+  if (control::RoundingOf(controlWord_) == control::kNearest && exp >= detail::kDoubleMinExp &&
+      exp < detail::kDoubleMaxExp && (a.significand & kIntegerBit) != 0) [[likely]] {
+    const detail::Split<std::uint64_t> split = detail::SplitForRounding(a.significand, detail::kBitsBeyondDouble);
+    const detail::RoundedBits<std::uint64_t> rounded =
+        detail::ApplyRounding(split, detail::kDoublePrecision, control::kNearest, a.IsNegative(), exp);
+    const auto field = static_cast<std::uint64_t>(rounded.exp - detail::kDoubleToExtendedBias);
+    const std::uint64_t bits = (a.IsNegative() ? detail::kDoubleSignBit : 0) | (field << detail::kDoubleFractionBits) |
+                               (rounded.keep & detail::kDoubleFractionMask);
     Signal(split.Inexact() ? kFlagInexact : 0);
     return std::bit_cast<double>(bits);
   }

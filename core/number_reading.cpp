@@ -23,9 +23,9 @@ namespace {
 
 constexpr int kExponentStop = 500;  // exponent digits stop once the value reaches this
 
-constexpr std::array<Extended, 10> kDigitValues = {ExactSmall(0), ExactSmall(1), ExactSmall(2), ExactSmall(3),
-                                                   ExactSmall(4), ExactSmall(5), ExactSmall(6), ExactSmall(7),
-                                                   ExactSmall(8), ExactSmall(9)};
+constexpr std::array<Extended, 10> kDigitValues = {ExactInteger(0), ExactInteger(1), ExactInteger(2), ExactInteger(3),
+                                                   ExactInteger(4), ExactInteger(5), ExactInteger(6), ExactInteger(7),
+                                                   ExactInteger(8), ExactInteger(9)};
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsPositiveZero(Extended a) { return a.significand == 0 && a.signExponent == 0; }
@@ -111,7 +111,7 @@ class Accumulator {
   }
 
   bool Overflowed() const { return overflowed_; }
-  Extended Value() const { return exact_ ? ExactSmall(integer_) : value_; }
+  Extended Value() const { return exact_ ? ExactInteger(integer_) : value_; }
 
  private:
   // Below this A, A x 10 + 9 < 2^64; at it, A x 10 + digit < 2^64 for digits up to 5.
@@ -160,7 +160,7 @@ class Accumulator {
         integer_ = integer_ * 10 + digit;
         return;
       }
-      value_ = ExactSmall(integer_);
+      value_ = ExactInteger(integer_);
       exact_ = false;
     }
     if (overflowed_ || (digit == 0 && IsPositiveZero(value_))) return;
@@ -175,16 +175,20 @@ class Accumulator {
   bool overflowed_ = false;
 };
 
+// An optional "+" or "-" at the cursor, stepped over; true for "-".
+bool TakeSign(Cursor& cursor) {
+  const char c = cursor.Peek();
+  if (c != '+' && c != '-') return false;
+  cursor.Step();
+  return c == '-';
+}
+
 // The exponent part after "E"/"e": an optional sign, then digits until a
 // non-digit or until the value reaches 500 (the digit that reaches it is
 // the last one taken). Returns the signed exponent, 0 without digits.
 //   "e5" -> 5   "e-12" -> -12   "e0500" -> 500   "e5000" -> 500, one "0" left
 int TakeExponent(Cursor& cursor) {
-  bool negative = false;
-  if (cursor.Peek() == '+' || cursor.Peek() == '-') {
-    negative = cursor.Peek() == '-';
-    cursor.Step();
-  }
+  const bool negative = TakeSign(cursor);
   int value = 0;
   while (IsDigit(cursor.Peek()) && value < kExponentStop) {
     value = value * 10 + (cursor.Peek() - '0');
@@ -211,11 +215,7 @@ struct ReadResult {
 ReadResult ReadNumber(Fpu& fpu, std::string_view readable, char separator) {
   Cursor cursor(readable);
   cursor.SkipBlanks();
-  bool negative = false;
-  if (cursor.Peek() == '+' || cursor.Peek() == '-') {
-    negative = cursor.Peek() == '-';
-    cursor.Step();
-  }
+  const bool negative = TakeSign(cursor);
   const std::size_t start = cursor.Position();
   Accumulator digits(fpu);
   digits.TakeDigits(cursor);

@@ -20,8 +20,9 @@ namespace kalvit {
 namespace {
 
 constexpr int kFormDigits = 18;  // the decomposition's integer has 18 digits
+static_assert(kSignificantDigits < kFormDigits, "rounding looks at the digit after the last one kept");
 constexpr std::int64_t kPow10Of18 = 1000000000000000000;
-constexpr Extended kPow10Of18Extended = ExactSmall(static_cast<std::uint64_t>(kPow10Of18));
+constexpr Extended kPow10Of18Extended = ExactInteger(static_cast<std::uint64_t>(kPow10Of18));
 
 // The 18-digit integer of the decomposition and its decimal exponent.
 struct ScaledDigits {
@@ -40,7 +41,7 @@ constexpr int EstimateExponent(int e2) { return ((e2 * 19728) >> 16) + 1; }
 //   98600000000000000 (exactly) -> true;  10^18 -> false;  2.5 -> false
 bool WholeBelowPow10Of18(Extended a, std::uint64_t& integer) {
   const int unbiased = a.BiasedExponent() - kExtendedBias;
-  if (unbiased < 0 || unbiased > 62 || (a.significand >> 63) == 0 || a.IsNegative()) return false;
+  if (unbiased < 0 || unbiased > 62 || (a.significand & kIntegerBit) == 0 || a.IsNegative()) return false;
   const int fractionBits = 63 - unbiased;
   if ((a.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return false;
   integer = a.significand >> fractionBits;
@@ -90,13 +91,12 @@ void WriteEighteenDigits(std::int64_t integer, char* digits) {
   WriteNineDigits(static_cast<std::uint32_t>(value % kBillion), digits + 9);
 }
 
-// Rounds the 18 digits in `form` to `precision` digits (half-up at the next
-// digit), drops trailing zeros and NUL-fills the rest, in place.
+// Rounds the 18 digits in `form` to kSignificantDigits digits (half-up at
+// the next digit), drops trailing zeros and NUL-fills the rest, in place.
 //   "123456789012345|499" -> "123456789012345";  "999999999999999|5.." -> "1", exponent + 1
-std::size_t RoundDigitsInPlace(int precision, DecimalForm& form) {
-  const int keep = std::clamp(precision, 1, kFormDigits);
-  int length = keep;
-  if (keep < kFormDigits && form.Digits[keep] >= '5') {
+std::size_t RoundDigitsInPlace(DecimalForm& form) {
+  int length = kSignificantDigits;
+  if (form.Digits[kSignificantDigits] >= '5') {
     // Add one at the last kept digit; a digit passing "9" is dropped.
     while (length > 0 && form.Digits[length - 1] == '9') --length;
     if (length == 0) {
@@ -148,13 +148,13 @@ void PutScientificExponent(TextWriter& text, int exponent) {
   while (length > 0) text.Put(reversed[--length]);
 }
 
-// General format of the `count` digits (0 to 15) of `form`: positional from 0.0001 up to 15 digits
-// before the separator, scientific outside.
+// General format of the `count` digits (0 to 15) of `form`: positional from
+// 0.0001 up to 15 digits before the separator, scientific outside.
 //   "986", exponent 2 -> "98.6";  "1", exponent 16 -> "1E15";  "25", -6 -> "2.5E-7"
 void PutFormatted(TextWriter& text, const DecimalForm& form, std::size_t count, char separator) {
   const int exponent = form.Exponent;
   if (form.Negative) text.Put('-');
-  if (exponent > 15 || exponent < -3) {
+  if (exponent > kSignificantDigits || exponent < -3) {
     text.Put(form.Digits[0]);
     if (count > 1) {
       text.Put(separator);
@@ -179,12 +179,13 @@ void PutFormatted(TextWriter& text, const DecimalForm& form, std::size_t count, 
 }
 
 // DecimalFormOf that also gives the number of digits.
-DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, int precision, std::size_t& length) {
+DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, std::size_t& length) {
   DecimalForm form;
   const int biased = value.BiasedExponent();
   if (biased == 0) return form;  // zero or a subnormal: no digits, no sign
-  if (biased == 0x7FFF) {
-    const bool nan = value.significand != (std::uint64_t{1} << 63) && (value.significand >> 63) != 0;
+  if (biased == kExponentMask) {
+    // Integer bit and more: NaN; the integer bit alone or clear: infinity.
+    const bool nan = value.significand != kIntegerBit && (value.significand & kIntegerBit) != 0;
     form.Exponent = nan ? DecimalForm::kNaN : DecimalForm::kInfinity;
     form.Negative = !nan && value.IsNegative();
     return form;
@@ -192,7 +193,7 @@ DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, int precision, std::
   const ScaledDigits scaled = ScaleToEighteenDigits(fpu, Abs(value));
   WriteEighteenDigits(scaled.integer, form.Digits);
   form.Exponent = static_cast<std::int16_t>(scaled.exponent);
-  length = RoundDigitsInPlace(precision, form);
+  length = RoundDigitsInPlace(form);
   if (form.Digits[0] == '\0') {
     form.Exponent = 0;  // only if the scaling lost every digit
     return form;
@@ -203,9 +204,9 @@ DecimalForm DecimalFormWithLength(Fpu& fpu, Extended value, int precision, std::
 
 }  // namespace
 
-DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision) {
+DecimalForm DecimalFormOf(Fpu& fpu, Extended value) {
   std::size_t length = 0;
-  return DecimalFormWithLength(fpu, value, precision, length);
+  return DecimalFormWithLength(fpu, value, length);
 }
 
 std::string NumberToText(Fpu& fpu, Extended value, char separator) {
@@ -216,7 +217,7 @@ std::string NumberToText(Fpu& fpu, Extended value, char separator) {
 
 std::size_t WriteNumberText(Fpu& fpu, Extended value, char separator, char* out) {
   std::size_t length = 0;
-  const DecimalForm form = DecimalFormWithLength(fpu, value, 15, length);
+  const DecimalForm form = DecimalFormWithLength(fpu, value, length);
   TextWriter text(out);
   if (form.Exponent == DecimalForm::kInfinity) {
     if (form.Negative) text.Put('-');

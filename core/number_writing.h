@@ -12,6 +12,11 @@
 
 namespace kalvit {
 
+// The general format's significant digits: numbers are rounded to this many,
+// and written positionally while they have at most this many before the
+// separator.
+inline constexpr int kSignificantDigits = 15;
+
 // A value as 0.d1 d2 d3 ... x 10^Exponent.
 struct DecimalForm {
   static constexpr std::int16_t kInfinity = 0x7FFF;
@@ -19,16 +24,16 @@ struct DecimalForm {
 
   std::int16_t Exponent = 0;  // kInfinity / kNaN mark those values
   bool Negative = false;      // false for zero and NaN
-  // The rounded digits: at most `precision` (so at most 18) ASCII digits,
-  // then NUL to the end; empty for 0, INF, NaN. 21 is the record's fixed
-  // size; 18 digits and their NUL need 19.
+  // The rounded digits: at most kSignificantDigits ASCII digits, then NUL
+  // to the end; empty for 0, INF, NaN. 21 is the record's fixed size; the
+  // 18 digits written before rounding and their NUL need 19.
   char Digits[21] = {};
 };
 
-// Decomposition of `value` rounded to `precision` significant digits
-// (1 to 18; two stages: 18 digits, then half-up at the next digit).
+// Decomposition of `value` rounded to kSignificantDigits significant digits
+// in two stages: 18 digits, then half-up at the next digit.
 //   123456789012344.5 -> Digits "123456789012345", Exponent 15
-DecimalForm DecimalFormOf(Fpu& fpu, Extended value, int precision = 15);
+DecimalForm DecimalFormOf(Fpu& fpu, Extended value);
 
 // General format, 15 significant digits: "98.6", "1E15", "-2.5E-7", "INF", "NAN".
 // Scales under the unit's control word (the default one on the conversion road).

@@ -8,11 +8,10 @@
 namespace kalvit {
 namespace {
 
-// The formulas' whole numbers as exact extended values (what FILD loads;
-// loading them raises nothing).
-constexpr Extended kFive = Extended::FromBits(0x4001, 0xA000000000000000ull);
-constexpr Extended kNine = Extended::FromBits(0x4002, 0x9000000000000000ull);
-constexpr Extended kThirtyTwo = Extended::FromBits(0x4004, 0x8000000000000000ull);
+// The formulas' whole numbers, exact (loading them raises nothing).
+constexpr Extended kFive = ExactInteger(5);
+constexpr Extended kNine = ExactInteger(9);
+constexpr Extended kThirtyTwo = ExactInteger(32);
 
 }  // namespace
 

@@ -233,6 +233,8 @@ TEST(SeparatorFromDecimalPoint, Table) {
       {"e", '.', "exponent letter"},
       {"E", '.', "exponent letter"},
       {std::string(1, '\0'), '.', "NUL"},
+      {"\x01", '\x01', "the lowest byte taken, next to NUL"},
+      {"\x7F", '\x7F', "the highest byte taken, next to the first non-ASCII byte"},
   };
   for (const auto& row : rows) EXPECT_EQ(SeparatorFromDecimalPoint(row.decimalPoint), row.separator) << row.why;
 }
