@@ -436,14 +436,14 @@ double Fpu::ToDoubleGeneral(Extended a) {
   const Operand oa = Classify(a);
   if (const std::optional<Outcome> decided = UnorderedOutcome(oa)) {
     Signal(decided->flags);
-    return std::bit_cast<double>(DoubleNaNBits(decided->value));
+    return platform::BitCast<double>(DoubleNaNBits(decided->value));
   }
   const std::uint64_t sign = oa.negative ? detail::kDoubleSignBit : 0;
-  if (oa.kind == Kind::kInfinity) return std::bit_cast<double>(sign | detail::kDoubleInfinityBits);
-  if (oa.kind == Kind::kZero) return std::bit_cast<double>(sign);
+  if (oa.kind == Kind::kInfinity) return platform::BitCast<double>(sign | detail::kDoubleInfinityBits);
+  if (oa.kind == Kind::kZero) return platform::BitCast<double>(sign);
   const Rounded r = RoundSignificand(oa.negative, oa.exp, U128{oa.sig} << 64, kDoubleFormat, controlWord_);
   Signal(r.flags);  // a denormal source raises no DE here
-  return std::bit_cast<double>(PackDouble(oa.negative, r));
+  return platform::BitCast<double>(PackDouble(oa.negative, r));
 }
 
 std::int64_t Fpu::ToInt64(Extended a) {

@@ -45,7 +45,7 @@ struct DoubleFields {
   std::uint64_t fraction;  // the 52 stored bits
 };
 inline DoubleFields FieldsOf(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = platform::BitCast<std::uint64_t>(v);
   return {(bits & kDoubleSignBit) != 0, static_cast<unsigned>(bits >> kDoubleFractionBits) & kDoubleExponentField,
           bits & kDoubleFractionMask};
 }
@@ -313,7 +313,7 @@ inline double Fpu::ToDouble(Extended a) {
     const std::uint64_t bits = (a.IsNegative() ? detail::kDoubleSignBit : 0) | (field << detail::kDoubleFractionBits) |
                                (rounded.keep & detail::kDoubleFractionMask);
     Signal(split.Inexact() ? kFlagInexact : 0);
-    return std::bit_cast<double>(bits);
+    return platform::BitCast<double>(bits);
   }
   return ToDoubleGeneral(a);
 }

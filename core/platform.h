@@ -4,7 +4,8 @@
 // Every CPU- and compiler-specific construct of the core, in one place:
 // the 128-bit unsigned integer, the 128-by-64-bit division, loading a
 // little-endian word, and keeping a rare path out of line. Everything else
-// in the core is plain C++20 (std::countl_zero, std::bit_cast, std::endian).
+// in the core is plain C++20 (std::countl_zero, std::endian); BitCast below
+// stands for std::bit_cast.
 //
 // Compilers with `unsigned __int128` (GCC and Clang on 64-bit targets) use
 // it; elsewhere (32-bit ARM, i386) a small two-word class with the same
@@ -16,20 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-
-// Emscripten 3.1.6's libc++ lacks std::bit_cast; the compiler's builtin, on
-// which the standard library builds it, stands in with the same contract.
-#if !defined(__cpp_lib_bit_cast) && defined(__has_builtin)
-#if __has_builtin(__builtin_bit_cast)
-namespace std {
-template <typename To, typename From>
-requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
-    bit_cast(const From& from) noexcept {
-  return __builtin_bit_cast(To, from);
-}
-}  // namespace std
-#endif
-#endif
 
 // Keeps a rarely taken path out of its callers, so that the common path the
 // compiler inlines stays short. Only a hint: nothing else depends on it.
@@ -49,6 +36,20 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivial
 #endif
 
 namespace kalvit::platform {
+
+// std::bit_cast, or the compiler's builtin on which standard libraries build
+// it where the library lacks it (Emscripten 3.1.6's libc++): the same
+// contract either way.
+//   BitCast<std::uint64_t>(1.0) == 0x3FF0000000000000
+template <typename To, typename From>
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) constexpr To BitCast(const From& from) noexcept {
+#ifdef __cpp_lib_bit_cast
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
 
 // Unsigned 128-bit integer as two 64-bit words, arithmetic modulo 2^128:
 // U128 where the compiler has no 128-bit integer. Always defined, so that

@@ -16,6 +16,7 @@
 #include "core/conversion.h"
 #include "core/errors.h"
 #include "core/extended.h"
+#include "core/platform.h"
 #include "tests/support/known_answers.h"
 
 namespace kalvit::knownanswers {
@@ -66,11 +67,11 @@ std::string ModelResult(Fpu& fpu, Operation operation, const Operands& o, Thrown
       case Operation::kRoundToInteger:
         return PutExtended(bytes, fpu.RoundToInteger(o.a));
       case Operation::kFromDouble:
-        return PutExtended(bytes, fpu.FromDouble(std::bit_cast<double>(o.doubleBits)));
+        return PutExtended(bytes, fpu.FromDouble(kalvit::platform::BitCast<double>(o.doubleBits)));
       case Operation::kFromInt64:
         return PutExtended(bytes, fpu.FromInt64(o.integer));
       case Operation::kToDouble:
-        return PutLittleEndian(bytes, std::bit_cast<std::uint64_t>(fpu.ToDouble(o.a)), 8);
+        return PutLittleEndian(bytes, kalvit::platform::BitCast<std::uint64_t>(fpu.ToDouble(o.a)), 8);
       case Operation::kToInt64:
         return PutLittleEndian(bytes, static_cast<std::uint64_t>(fpu.ToInt64(o.a)), 8);
       case Operation::kCompare:

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "core/extended.h"
+#include "core/platform.h"
 
 namespace kalvit::testing {
 
@@ -36,9 +36,11 @@ inline Extended ExtendedFromDoubleBits(std::uint64_t bits) {
   return Extended::FromBits(static_cast<std::uint16_t>(sign | biased), fraction << 11);
 }
 
-inline Extended ExtendedFromDouble(double v) { return ExtendedFromDoubleBits(std::bit_cast<std::uint64_t>(v)); }
+inline Extended ExtendedFromDouble(double v) {
+  return ExtendedFromDoubleBits(kalvit::platform::BitCast<std::uint64_t>(v));
+}
 
-inline std::uint64_t BitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+inline std::uint64_t BitsOf(double v) { return kalvit::platform::BitCast<std::uint64_t>(v); }
 
 inline std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 

@@ -12,11 +12,11 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "core/errors.h"
 #include "core/extended.h"
+#include "core/platform.h"
 #include "tests/support/x87.h"
 
 namespace kalvit::x87::cases {
@@ -173,9 +173,9 @@ inline Extended MakeIntegralOperand(Rng& rng) {
   return MakeOperand(rng);
 }
 
-inline double DoubleFromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+inline double DoubleFromBits(std::uint64_t bits) { return kalvit::platform::BitCast<double>(bits); }
 
-inline std::uint64_t BitsOfDouble(double d) { return std::bit_cast<std::uint64_t>(d); }
+inline std::uint64_t BitsOfDouble(double d) { return kalvit::platform::BitCast<std::uint64_t>(d); }
 
 inline std::uint64_t MakeDoubleBits(Rng& rng) {
   std::uint64_t exp;

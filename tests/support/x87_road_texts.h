@@ -11,12 +11,13 @@
 // (every CPU): the same seed gives the same texts on every CPU and compiler.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
+
+#include "core/platform.h"
 
 namespace kalvit::roadtexts {
 
@@ -145,12 +146,12 @@ class TextGenerator {
 
   // A random double (any exponent) printed with 1 to 20 significant digits.
   std::string PrintedDouble() {
-    const double value = std::bit_cast<double>(Next() & 0x7FEFFFFFFFFFFFFFu);
+    const double value = kalvit::platform::BitCast<double>(Next() & 0x7FEFFFFFFFFFFFFFu);
     return Printed(value, static_cast<int>(Below(20)) + 1);
   }
 
   std::string Subnormal() {
-    const double value = std::bit_cast<double>(Next() >> (12 + Below(52)));
+    const double value = kalvit::platform::BitCast<double>(Next() >> (12 + Below(52)));
     if (Chance(10)) {  // about half the smallest subnormal: narrows to 0 or to it
       std::string text = Sign() + "2" + separator_ + "4703282292062327";
       return text + Digits(Below(4)) + "e-324";
