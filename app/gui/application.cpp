@@ -9,16 +9,12 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#ifndef Q_OS_WIN  // Windows: app/gui/platform_windows.cpp
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include "app/gui/error_box.h"
 #include "app/gui/icon_pixels.h"
 #include "app/gui/placement.h"
-#include "app/gui/x11_names.h"
+#include "app/gui/quoted_text.h"
+#include "app/gui/termination_signals.h"
+#include "app/gui/window_names.h"
 #include "core/errors.h"
 #include "window/flat/flat_look.h"
 
@@ -35,17 +31,6 @@ std::string MessageOf(const std::exception& error) {
 // The desktop entry KALVIT_APP_ID.desktop: Wayland's app id, and the link between
 // the running window and its menu entry and icon.
 constexpr auto kDesktopFileName = KALVIT_APP_ID;
-
-#ifndef Q_OS_WIN
-// A termination signal is only written to this socket in the handler; the
-// loop reads it and closes the program (Qt may not be called from a handler).
-int terminationSocket[2] = {-1, -1};
-
-extern "C" void OnTerminationSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(terminationSocket[0], &byte, 1);
-}
-#endif
 
 }  // namespace
 
@@ -79,7 +64,7 @@ void TApplication::SetTitle(const QString& title) {
   if (mainForm_ && mainForm_->testAttribute(Qt::WA_WState_Created)) NameMainWindow();
 }
 
-void TApplication::NameMainWindow() { SetX11WindowNames(mainForm_.get(), mainForm_->windowTitle(), title_); }
+void TApplication::NameMainWindow() { SetWindowNames(mainForm_.get(), mainForm_->windowTitle(), title_); }
 
 int TApplication::Run() {
   if (!mainForm_) return 0;
@@ -91,7 +76,7 @@ void TApplication::ShowMainForm() {
   if (!mainForm_) return;
   // On X11 the window keeps its classic 32 x 32 QIcon, which Qt sends as it
   // creates the native window, and every size goes to the server straight
-  // from the block of pixels the program holds (SetX11WindowIcon below): Qt
+  // from the block of pixels the program holds (SetWindowIconWords below): Qt
   // would convert and copy each size of a QIcon first, about 360 KB three
   // times over, all before the window can be mapped. The native window is
   // made once; nothing changes the window's flags or parent afterwards.
@@ -102,9 +87,9 @@ void TApplication::ShowMainForm() {
   // mapped rather than being renamed once visible. The atoms the names and the
   // icon need are asked for first: the answer comes while Qt sets the native
   // window up, and is there when the window is named.
-  AskX11NameAtoms();
+  PrepareWindowNames();
   mainForm_->winId();
-  SetX11WindowIcon(mainForm_.get(), kWindowIcon, kWindowIconWords);
+  SetWindowIconWords(mainForm_.get(), kWindowIcon, kWindowIconWords);
   // For the other windows (error boxes). The main window has a QIcon of its
   // own, so Qt does not send it this one.
   setWindowIcon(icon);
@@ -125,29 +110,23 @@ void TApplication::PlaceMainForm() {
   if (fitted != form->pos()) form->move(fitted);
 }
 
-#ifndef Q_OS_WIN
 void TApplication::CloseOnTerminationSignals() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSocket) != 0) {
-    qWarning("termination signals keep their default action: no socket pair");
-    return;
-  }
-  auto* notifier = new QSocketNotifier(terminationSocket[1], QSocketNotifier::Read, this);
-  connect(notifier, &QSocketNotifier::activated, this, &TApplication::Terminate);
-  struct sigaction action = {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  // Qt may not be called from a signal handler: the handler only makes this
+  // descriptor readable, and the loop does the rest (termination_signals.h).
+  const int requests = CatchTerminationSignals();
+  if (requests < 0) return;
+  auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+    notifier->setEnabled(false);
+    Terminate();
+  });
 }
 
 void TApplication::Terminate() {
-  char byte = 0;
-  [[maybe_unused]] const ssize_t read = ::read(terminationSocket[1], &byte, 1);
   // Ends every loop, an error box's included, like closing the main window.
   closeAllWindows();
   exit(0);
 }
-#endif
 
 void TApplication::HandleException(QObject*, const std::exception& error) noexcept {
   try {
@@ -158,7 +137,7 @@ void TApplication::HandleException(QObject*, const std::exception& error) noexce
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  const QString message = QString::fromStdString(kalvit::WithFinalStop(MessageOf(error)));
+  const QString message = QuotedForDisplay(QString::fromStdString(kalvit::WithFinalStop(MessageOf(error))));
   // Centred over the active window, so the box opens on that window's monitor.
   QPointer<QWidget> active = activeWindow() ? activeWindow() : mainForm_.get();
   TErrorBox box(title_.left(kMaxCaption), message, active);

@@ -43,8 +43,9 @@ class TApplication : public QApplication, public TExceptionHandler {
   // Places the main window on its screen, names it and shows it: the native
   // window gets its caption, icon name and icons before it is first mapped.
   void ShowMainForm();
-  // SIGTERM, SIGINT and SIGHUP close the program as its close button would,
-  // with exit status 0. Call once, from the program's entry.
+  // The termination signals close the program as its close button would,
+  // with exit status 0 (termination_signals.h). Call once, from the
+  // program's entry.
   void CloseOnTerminationSignals();
 
   // The program's icon in every size it comes in (16 to 256 pixels; the

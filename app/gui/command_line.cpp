@@ -39,22 +39,22 @@ StartAction ActionFromArguments(const std::vector<std::string>& arguments) {
 std::string VersionText() { return "kalvit (Kalvit) " KALVIT_VERSION "\n" KALVIT_COPYRIGHT_NOTICE; }
 
 std::string HelpText() {
-  return "Usage: kalvit [OPTION]...\n"
-         "Opens a small window that converts a temperature between degrees Celsius and\n"
-         "degrees Fahrenheit. The window takes nothing from the command line; besides\n"
-         "Qt's standard options below, only these are understood:\n"
-         "\n"
-         "  -h, --help                 display this help and exit\n"
-         "      --version              output version information and exit\n"
-         "\n"
-         "Qt's standard options:\n"
-         "  -platform NAME[:OPTIONS]   the windowing system plugin (xcb, wayland,\n"
-         "                             offscreen, ...)\n"
+  return std::string(
+             "Usage: kalvit [OPTION]...\n"
+             "Opens a small window that converts a temperature between degrees Celsius and\n"
+             "degrees Fahrenheit. The window takes nothing from the command line; besides\n"
+             "Qt's standard options below, only these are understood:\n"
+             "\n"
+             "  -h, --help                 display this help and exit\n"
+             "      --version              output version information and exit\n"
+             "\n"
+             "Qt's standard options:\n"
+             "  -platform NAME[:OPTIONS]   the windowing system plugin ") +
+         std::string(PlatformPluginExamples()) +
          "  -platformpluginpath PATH   where to look for windowing system plugins\n"
          "  -platformtheme NAME        the platform theme plugin\n"
-         "  -plugin NAME               load an additional input plugin\n"
-         "  -display DISPLAY           the X server to connect to (X11)\n"
-         "  -geometry WxH+X+Y          the main window's geometry (X11)\n"
+         "  -plugin NAME               load an additional input plugin\n" +
+         std::string(X11OptionsHelp()) +
          "  -qwindowgeometry WxH+X+Y   the main window's geometry\n"
          "  -qwindowtitle TITLE        the main window's title\n"
          "  -qwindowicon FILE          the main window's icon\n"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class StartAction { RunWindow, PrintHelp, PrintVersion };
@@ -17,3 +18,10 @@ StartAction ActionFromArguments(const std::vector<std::string>& arguments);
 
 std::string HelpText();
 std::string VersionText();
+
+// The parts of the help that differ between window systems
+// (command_line_posix.cpp, command_line_windows.cpp): the plugins -platform
+// takes, to the end of the option's description, and the lines of the X11
+// options.
+std::string_view PlatformPluginExamples();
+std::string_view X11OptionsHelp();

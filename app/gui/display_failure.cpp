@@ -3,31 +3,22 @@
 
 #include "app/gui/display_failure.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QPluginLoader>
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
-#if __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-#define KALVIT_PROBE_X11 1
-#endif
-#if __has_include(<sys/un.h>)
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#define KALVIT_PROBE_WAYLAND 1
-#endif
+#include "app/common/message_escape.h"
+#include "app/gui/display_probes.h"
 
 namespace {
+
+std::string Shown(std::string_view text) { return kalvit::Escaped(text, kalvit::Charset::SingleByte); }
 
 // The value after the last `option` in the arguments; "" when there is none.
 // Qt reads its options anywhere, "--" included, and with two dashes too
@@ -41,13 +32,13 @@ std::string LastOptionValue(const std::vector<std::string>& arguments, const std
   return value;
 }
 
-std::vector<std::string> SplitList(const std::string& list) {
+std::vector<std::string> Split(const std::string& list, const std::string& separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= list.size()) {
-    const size_t end = std::min(list.find(';', start), list.size());
+    const size_t end = std::min(list.find(separator, start), list.size());
     if (end > start) parts.push_back(list.substr(start, end - start));
-    start = end + 1;
+    start = end + separator.size();
   }
   return parts;
 }
@@ -63,88 +54,34 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return joined;
 }
 
+// The quoted name after `opening` in `text`, when `text` starts with it.
+bool QuotedAfter(const std::string& text, std::string_view opening, std::string& name) {
+  if (text.rfind(opening, 0) != 0) return false;
+  const size_t end = text.find('"', opening.size());
+  if (end == std::string::npos) return false;
+  name = text.substr(opening.size(), end - opening.size());
+  return true;
+}
+
 std::string AttemptText(const PlatformAttempt& attempt, const std::vector<std::string>& available) {
   const std::string name = PluginName(attempt.platform);
-  std::string text = "platform " + Printable(attempt.platform) + ": ";
+  std::string text = "platform " + Shown(attempt.platform) + ": ";
   if (name == "xcb") {
     if (attempt.display.empty()) return text + "no X display (DISPLAY is not set)";
     if (!attempt.reason.empty()) return text + attempt.reason;
-    return text + "the plugin did not start on X display " + Printable(attempt.display);
+    return text + "the plugin did not start on X display " + Shown(attempt.display);
   }
   if (IsWayland(attempt.platform)) {
     if (!attempt.reason.empty()) return text + attempt.reason;
-    return text + "the plugin did not start on Wayland display " + Printable(attempt.display);
+    return text + "the plugin did not start on Wayland display " + Shown(attempt.display);
   }
   if (!attempt.pluginFound) {
     text += "no such Qt platform plugin";
     if (!available.empty()) text += " (available: " + Joined(available, ", ") + ")";
     return text;
   }
+  if (!attempt.reason.empty()) return text + attempt.reason;
   return text + "the plugin did not start";
-}
-
-// ------------------------------------------------------------ probes
-
-std::string ProbeX11(const std::string& display) {
-#ifdef KALVIT_PROBE_X11
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) return "cannot connect to X display " + Printable(display);
-#else
-  (void)display;
-#endif
-  return {};
-}
-
-std::string ProbeWayland(const std::string& display, const EnvironmentReader& environment) {
-#ifdef KALVIT_PROBE_WAYLAND
-  std::string path = display;
-  if (path.empty() || path[0] != '/') {
-    const std::string runtime = environment("XDG_RUNTIME_DIR");
-    if (runtime.empty()) return "no Wayland display (XDG_RUNTIME_DIR is not set)";
-    path = runtime + "/" + display;
-  }
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  bool reached = false;
-  if (path.size() < sizeof address.sun_path) {
-    std::copy(path.begin(), path.end(), address.sun_path);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    reached = socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (socket >= 0) ::close(socket);
-  }
-  if (!reached) return "cannot connect to Wayland display " + Printable(display);
-#else
-  (void)display;
-  (void)environment;
-#endif
-  return {};
-}
-
-// The platform plugins Qt can find: the keys in the plugins' metadata, in the
-// folders Qt searches.
-std::vector<std::string> AvailablePlugins(const std::vector<std::string>& arguments,
-                                          const EnvironmentReader& environment) {
-  QStringList folders;
-  for (const std::string& extra :
-       {LastOptionValue(arguments, "-platformpluginpath"), environment("QT_QPA_PLATFORM_PLUGIN_PATH")}) {
-    if (!extra.empty()) folders << QString::fromLocal8Bit(extra);
-  }
-  for (const QString& path : QCoreApplication::libraryPaths()) folders << path + QStringLiteral("/platforms");
-  std::vector<std::string> keys;
-  for (const QString& folder : folders) {
-    const QDir dir(folder);
-    for (const QString& file : dir.entryList(QDir::Files)) {
-      const QPluginLoader loader(dir.filePath(file));
-      const QJsonArray names =
-          loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
-      for (const auto& name : names) keys.push_back(Printable(name.toString().toLower().toStdString()));
-    }
-  }
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
 }
 
 // ------------------------------------------------------------ the watch
@@ -167,37 +104,39 @@ WatchState& Watch() {
   return state;
 }
 
-[[noreturn]] void ReportAndExit(const QString& fatalMessage) {
-  const WatchState& state = Watch();
-  const EnvironmentReader environment = ProcessEnvironment;
-  std::vector<PlatformAttempt> attempts;
-  bool needPlugins = false;
-  for (const std::string& platform : PlatformsToTry(state.arguments, environment)) {
-    PlatformAttempt attempt{platform, DisplayOf(platform, state.arguments, environment), {}, true};
-    const std::string name = PluginName(platform);
-    if (name == "xcb") {
-      if (!attempt.display.empty()) attempt.reason = ProbeX11(attempt.display);
-    } else if (IsWayland(platform)) {
-      attempt.reason = ProbeWayland(attempt.display, environment);
-    } else {
-      needPlugins = true;
-    }
-    attempts.push_back(attempt);
-  }
-  std::vector<std::string> available;
-  if (needPlugins) {
-    available = AvailablePlugins(state.arguments, environment);
-    for (PlatformAttempt& attempt : attempts) {
-      attempt.pluginFound =
-          std::find(available.begin(), available.end(), PluginName(attempt.platform)) != available.end();
-    }
-  }
-  const std::string line = DisplayFailureLine(attempts, available, fatalMessage.section(u'\n', 0, 0).toStdString());
+std::vector<std::string> HeldTexts() {
+  std::vector<std::string> texts;
+  for (const HeldMessage& message : Watch().held) texts.push_back(message.text.toStdString());
+  return texts;
+}
+
+// Prints the line and ends the program. Nothing has been shown or written;
+// the half-built application needs no tearing down (and exit() would run
+// destructors on it).
+[[noreturn]] void Fail(const std::vector<PlatformAttempt>& attempts, const std::vector<std::string>& available,
+                       const std::string& qtMessage) {
+  const std::string line = DisplayFailureLine(attempts, available, qtMessage);
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  // Nothing has been shown or written; the half-built application needs no
-  // tearing down (and exit() would run destructors on it).
   std::_Exit(1);
+}
+
+// What was tried, from Qt's own words, with the displays probed.
+PlatformAttempt AttemptOf(const PluginTried& plugin, const std::vector<std::string>& arguments) {
+  PlatformAttempt attempt{plugin.name, DisplayOf(plugin.name, arguments, ProcessEnvironment), {}, plugin.found};
+  if (PluginName(plugin.name) == "xcb") {
+    if (!attempt.display.empty()) attempt.reason = ProbeX11(attempt.display);
+  } else if (IsWayland(plugin.name)) {
+    attempt.reason = ProbeWayland(attempt.display, ProcessEnvironment("XDG_RUNTIME_DIR"));
+  }
+  return attempt;
+}
+
+[[noreturn]] void ReportAndExit(const QString& fatalMessage) {
+  const std::string fatal = fatalMessage.toStdString();
+  std::vector<PlatformAttempt> attempts;
+  for (const PluginTried& plugin : PluginsTried(HeldTexts())) attempts.push_back(AttemptOf(plugin, Watch().arguments));
+  Fail(attempts, AvailablePlugins(fatal), fatal.substr(0, fatal.find('\n')));
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -205,22 +144,27 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   Watch().held.push_back({type, context.category ? context.category : "", text});
 }
 
-}  // namespace
-
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
+// Qt crashes on a screen number below 0 and gives a misleading account of
+// one the server lacks: the X screen is checked first, where Qt would get
+// to xcb (after Wayland displays that cannot be reached, say).
+void CheckX11ScreenFirst(const std::vector<std::string>& arguments) {
+  std::vector<PlatformAttempt> before;
+  for (const std::string& platform : PlatformsToTry(arguments, ProcessEnvironment)) {
+    const std::string display = DisplayOf(platform, arguments, ProcessEnvironment);
+    if (PluginName(platform) == "xcb") {
+      const std::string reason = CheckX11Screen(display);
+      if (reason.empty()) return;
+      before.push_back({PluginName(platform), display, reason, true});
+      Fail(before, {}, "");
     }
+    if (!IsWayland(platform)) return;
+    const std::string reason = ProbeWayland(display, ProcessEnvironment("XDG_RUNTIME_DIR"));
+    if (reason.empty()) return;
+    before.push_back({PluginName(platform), display, reason, true});
   }
-  return shown;
 }
+
+}  // namespace
 
 std::string ProcessEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -235,7 +179,7 @@ std::vector<std::string> PlatformsToTry(const std::vector<std::string>& argument
     const bool wayland = !environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland";
     list = wayland ? "wayland;xcb" : "xcb";
   }
-  return SplitList(list);
+  return Split(list, ";");
 }
 
 std::string DisplayOf(const std::string& platform, const std::vector<std::string>& arguments,
@@ -251,6 +195,28 @@ std::string DisplayOf(const std::string& platform, const std::vector<std::string
   return {};
 }
 
+std::vector<PluginTried> PluginsTried(const std::vector<std::string>& qtMessages) {
+  std::vector<PluginTried> tried;
+  std::string name;
+  for (const std::string& text : qtMessages) {
+    if (QuotedAfter(text, "Could not find the Qt platform plugin \"", name)) tried.push_back({name, false});
+    if (QuotedAfter(text, "Could not load the Qt platform plugin \"", name)) tried.push_back({name, true});
+  }
+  return tried;
+}
+
+std::vector<std::string> AvailablePlugins(const std::string& qtFatalMessage) {
+  constexpr std::string_view kOpening = "Available platform plugins are: ";
+  const size_t start = qtFatalMessage.find(kOpening);
+  if (start == std::string::npos) return {};
+  const size_t from = start + kOpening.size();
+  const size_t end = qtFatalMessage.find_first_of(".\n", from);
+  std::vector<std::string> plugins;
+  for (const std::string& plugin : Split(qtFatalMessage.substr(from, end - from), ", "))
+    plugins.push_back(Shown(plugin));
+  return plugins;
+}
+
 std::string DisplayFailureLine(const std::vector<PlatformAttempt>& attempts,
                                const std::vector<std::string>& availablePlugins, const std::string& qtMessage) {
   std::vector<std::string> parts;
@@ -260,9 +226,10 @@ std::string DisplayFailureLine(const std::vector<PlatformAttempt>& attempts,
     explained = explained || !attempt.reason.empty() || !attempt.pluginFound ||
                 (PluginName(attempt.platform) == "xcb" && attempt.display.empty());
   }
-  std::string line = "kalvit: cannot open the window: " + Joined(parts, "; ");
+  std::string line = "kalvit: cannot open the window";
+  if (!parts.empty()) line += ": " + Joined(parts, "; ");
   // Where nothing outside Qt explains it, Qt's own words do.
-  if (!explained && !qtMessage.empty()) line += " (Qt: " + Printable(qtMessage) + ")";
+  if (!explained && !qtMessage.empty()) line += " (Qt: " + Shown(qtMessage) + ")";
   return line;
 }
 
@@ -270,6 +237,7 @@ StartWatch::StartWatch(std::vector<std::string> arguments) {
   WatchState& state = Watch();
   state.arguments = std::move(arguments);
   state.held.clear();
+  CheckX11ScreenFirst(state.arguments);
   state.previous = qInstallMessageHandler(HoldMessage);
   state.watching = true;
 }
@@ -279,6 +247,13 @@ StartWatch::~StartWatch() { Done(); }
 void StartWatch::Done() {
   WatchState& state = Watch();
   if (!state.watching) return;
+  ReleaseX11Screen();
+  if (qGuiApp != nullptr && QGuiApplication::screens().isEmpty()) {
+    // A plugin that starts without a screen (linuxfb without a frame buffer):
+    // Qt would abort once the first window is made.
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    Fail({{platform, {}, "the plugin found no screen (Qt: " + Shown(Joined(HeldTexts(), "; ")) + ")", true}}, {}, "");
+  }
   state.watching = false;
   qInstallMessageHandler(state.previous);
   for (const HeldMessage& message : std::exchange(state.held, {})) {

@@ -3,11 +3,14 @@
 
 // Starting without a usable display. Qt ends the program with abort() (a core
 // dump, exit status 134) when no platform plugin can start: no X display, one
-// that cannot be reached, an unknown -platform. While the application object
-// is being built, a StartWatch holds Qt's messages back; Qt's fatal one is
-// replaced by one line saying which platform and display were tried, and the
-// program exits with status 1. Once the application is built, the held
-// messages are passed on unchanged.
+// that cannot be reached, an unknown -platform; it crashes on a screen number
+// below 0, and a plugin that starts without any screen (linuxfb without a
+// frame buffer) aborts once the first window is made. While the application
+// object is being built, a StartWatch holds Qt's messages back. The program
+// prints one line instead, built from what Qt reported (which plugins it
+// tried, whether it found them, the plugins it has) and from probes of the
+// displays named, and exits with status 1. Once the application is built with
+// a screen, the held messages are passed on unchanged.
 #pragma once
 
 #include <functional>
@@ -21,7 +24,8 @@ std::string ProcessEnvironment(const char* name);
 // The platforms Qt tries, in order, each possibly with ":options": the value
 // of the last -platform (or --platform) option, wherever it stands, else QT_QPA_PLATFORM ("a;b" tries a then b),
 // else wayland then xcb in a Wayland session (WAYLAND_DISPLAY set or
-// XDG_SESSION_TYPE=wayland), else xcb.
+// XDG_SESSION_TYPE=wayland), else xcb. Used to check the X screen before Qt
+// connects (see StartWatch).
 //   {"kalvit", "-platform", "nonsense"}      -> {"nonsense"}
 //   QT_QPA_PLATFORM="wayland;xcb"            -> {"wayland", "xcb"}
 std::vector<std::string> PlatformsToTry(const std::vector<std::string>& arguments,
@@ -33,9 +37,21 @@ std::vector<std::string> PlatformsToTry(const std::vector<std::string>& argument
 std::string DisplayOf(const std::string& platform, const std::vector<std::string>& arguments,
                       const EnvironmentReader& environment);
 
+// What Qt said while it failed to start a platform: the plugins it tried, in
+// order, and whether it found each (its "Could not find the Qt platform
+// plugin" and "Could not load ... even though it was found" messages).
+struct PluginTried {
+  std::string name;
+  bool found;
+};
+std::vector<PluginTried> PluginsTried(const std::vector<std::string>& qtMessages);
+// The plugins Qt has, as its fatal message lists them ("Available platform
+// plugins are: a, b."); none when it does not.
+std::vector<std::string> AvailablePlugins(const std::string& qtFatalMessage);
+
 // What is found out about one platform that did not start.
 struct PlatformAttempt {
-  std::string platform;  // as given, options included
+  std::string platform;  // as Qt names it
   std::string display;   // "" when none is given (see DisplayOf)
   // Why it failed, as far as can be told from outside Qt, e.g. "cannot
   // connect to X display :999"; "" when the display answers or the platform
@@ -46,18 +62,15 @@ struct PlatformAttempt {
   bool pluginFound = true;
 };
 
-// `text` safe to print: every byte outside printable ASCII is written \xHH,
-// so a name from the environment or the command line cannot drive a terminal.
-std::string Printable(const std::string& text);
-
 // The one line printed, without its newline; the display and platform names
-// are shown with every byte outside printable ASCII as \xHH.
+// are shown with every byte outside printable ASCII as \xHH (and "\" as "\\").
 //   {xcb, "", "DISPLAY is not set"} ->
 //   "kalvit: cannot open the window: platform xcb: no X display (DISPLAY is not set)"
 std::string DisplayFailureLine(const std::vector<PlatformAttempt>& attempts,
                                const std::vector<std::string>& availablePlugins, const std::string& qtMessage);
 
-// Holds Qt's messages back while it lives, until Done(); see above.
+// Holds Qt's messages back while it lives, until Done(); see above. Made
+// before the application object: it checks the X screen first.
 class StartWatch {
  public:
   explicit StartWatch(std::vector<std::string> arguments);
@@ -65,6 +78,7 @@ class StartWatch {
   StartWatch(const StartWatch&) = delete;
   StartWatch& operator=(const StartWatch&) = delete;
 
-  // The application object is built: pass the held messages on.
+  // The application object is built: ends the program when its platform has
+  // no screen, else passes the held messages on.
   void Done();
 };

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,6 +31,26 @@ constexpr int kIconGap = 7;
 bool FitsOnOneLine(const QString& message, const QFont& font) {
   if (message.size() > kMeasureLimit || message.contains(u'\n')) return false;
   return QFontMetrics(font).horizontalAdvance(message) <= TErrorBox::kMaxLineWidth;
+}
+
+// The style's stop icon at the size a message box shows it: made once for
+// the style, size and pixel ratio and kept in Qt's pixmap cache, not made
+// anew for every box.
+QPixmap StopIcon(const QWidget* box) {
+  QStyle* style = box->style();
+  const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+  const QString key = QStringLiteral("kalvit-stop-%1-%2-%3-%4")
+                          .arg(style->name())
+                          .arg(reinterpret_cast<quintptr>(style))
+                          .arg(size)
+                          .arg(box->devicePixelRatio());
+  QPixmap icon;
+  if (!QPixmapCache::find(key, &icon)) {
+    icon = style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+               .pixmap(QSize(size, size), box->devicePixelRatio());
+    QPixmapCache::insert(key, icon);
+  }
+  return icon;
 }
 
 // Screen readers treat the box as an alert: they announce it, with its
@@ -54,10 +75,7 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
 
   icon_ = new QLabel(this);
   icon_->setObjectName(QStringLiteral("StopIcon"));
-  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  icon_->setPixmap(style()
-                       ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
-                       .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+  icon_->setPixmap(StopIcon(this));
   icon_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -9,7 +9,8 @@
 // instead. Fontconfig keeps one configuration per process and hands it to
 // whichever caller comes next, Qt included.
 //
-// Where Qt does not use fontconfig (Windows) this does nothing.
+// Where Qt does not use fontconfig (Windows) this does nothing
+// (font_config_preload_windows.cpp).
 #pragma once
 
 #include <thread>

@@ -9,9 +9,9 @@
 #include "app/gui/application.h"
 #include "app/gui/command_line.h"
 #include "app/gui/display_failure.h"
-#include "app/gui/early_signals.h"
 #include "app/gui/font_config_preload.h"
 #include "app/gui/scale_factors.h"
+#include "app/gui/termination_signals.h"
 #include "window/unit_wd.h"
 
 TForm1* Form1 = nullptr;
@@ -24,16 +24,11 @@ int Print(const std::string& text) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-#if defined(__ELF__)
-// A termination signal ends the program cleanly from its first instruction:
-// this runs before the libraries' own start-up code, Qt's included.
-[[gnu::used, gnu::section(".preinit_array")]] void (*const kEarliest)() = EndOnTerminationSignals;
-#endif
-
 }  // namespace
 
+// Before this runs, the program's first act has opened closed standard
+// descriptors and made termination signals end it at once (first_act_posix.cpp).
 int main(int argc, char** argv) {
-  EndOnTerminationSignals();  // where the line above has no effect
   const std::vector<std::string> arguments(argv, argv + argc);
   // --help and --version print without touching the display.
   switch (ActionFromArguments(arguments)) {

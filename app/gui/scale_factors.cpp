@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/gui/display_failure.h"
+#include "app/common/message_escape.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ void IgnoreUnusableScaleFactors() {
     if (value == nullptr) continue;
     const std::optional<std::string> problem = ScaleFactorProblem(value, perScreen);
     if (!problem) continue;
-    std::fprintf(stderr, "kalvit: ignoring %s=%s: %s\n", name, Printable(value).c_str(), problem->c_str());
+    std::fprintf(stderr, "kalvit: ignoring %s=%s: %s\n", name,
+                 kalvit::Escaped(value, kalvit::Charset::SingleByte).c_str(), problem->c_str());
     qunsetenv(name);
   }
 }

@@ -1,23 +1,30 @@
 // SPDX-FileCopyrightText: 2026 The Kalvit developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// kalvit as the user runs it. The window program links Qt, the C++ library,
-// ICU and more, and the dynamic loader spends a millisecond or two mapping and
-// relocating them before any of the window program's code runs; a termination
-// signal then would kill it with the system's default action. This launcher
-// needs only the C library; it blocks SIGTERM, SIGINT and SIGHUP as its first
-// act and replaces itself with the window program. The
-// blocked set survives the exec, so a signal sent meanwhile waits until the
-// window program's first instruction has installed its handlers and unblocked
-// them, and then ends it cleanly (app/gui/early_signals.*). The process, its
-// arguments and its name stay the same: the window program is also called
-// kalvit, and it gets this program's argument list unchanged.
+// kalvit as the user runs it: the first link of the chain described in
+// app/gui/termination_signals.h. The window program links Qt, the C++
+// library, ICU and more, and the dynamic loader spends a millisecond or two
+// mapping them before any of its code runs; this program needs only the C
+// library. As its first act it blocks the termination signals and opens
+// closed standard descriptors on /dev/null, then it replaces itself with the
+// window program. The process, its arguments and its name stay the same: the
+// window program is also called kalvit, and it gets this program's argument
+// list unchanged.
 #include <errno.h>
+#include <langinfo.h>
 #include <limits.h>
-#include <signal.h>
+#include <locale.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <unistd.h>
+
+#include <string_view>
+
+#include "app/common/message_escape.h"
+#include "app/gui/standard_descriptors.h"
+#include "app/gui/termination_signals.h"
 
 #ifndef KALVIT_WINDOW_PROGRAM
 #error "KALVIT_WINDOW_PROGRAM: the window program's path relative to this program's directory"
@@ -25,24 +32,31 @@
 
 namespace {
 
-void BlockTerminationSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGHUP);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
+void FirstAct() {
+  BlockTerminationSignals();
+  OpenClosedStandardDescriptors();
 }
 
 // Runs before the C library's other start-up work is done with.
-[[gnu::used, gnu::section(".preinit_array")]] void (*const kFirstAct)() = BlockTerminationSignals;
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kFirstAct)() = FirstAct;
+
+// This program's own file: /proc/self/exe, or where /proc is not mounted (a
+// container, a chroot) the path it was started by (as given to execve,
+// possibly relative to the unchanged working folder), its links resolved.
+bool OwnPath(char (&path)[PATH_MAX]) {
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length > 0 && static_cast<size_t>(length) < sizeof path) {
+    path[length] = '\0';
+    return true;
+  }
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  return started != nullptr && realpath(started, path) != nullptr;
+}
 
 // The window program beside this one: found from this program's own file,
 // never from PATH or the environment. False when the path does not fit.
 bool WindowProgram(char (&path)[PATH_MAX]) {
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return false;
-  path[length] = '\0';
+  if (!OwnPath(path)) return false;
   char* const slash = strrchr(path, '/');
   if (slash == nullptr) return false;
   const size_t directory = static_cast<size_t>(slash - path) + 1;
@@ -52,15 +66,17 @@ bool WindowProgram(char (&path)[PATH_MAX]) {
   return true;
 }
 
-// The path with every control byte and every byte above 0x7E written \xHH, so
-// that a file name cannot drive the terminal.
+// The path as the user's terminal shows it: readable characters as they are
+// in a UTF-8 locale, and whatever could steer the terminal escaped.
 void WritePath(const char* path) {
-  for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(path); *byte != 0; ++byte) {
-    if (*byte < 0x20 || *byte > 0x7E || *byte == '\\') {
-      fprintf(stderr, "\\x%02X", *byte);
-    } else {
-      fputc(*byte, stderr);
-    }
+  setlocale(LC_CTYPE, "");
+  const bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const kalvit::Charset charset = utf8 ? kalvit::Charset::Utf8 : kalvit::Charset::SingleByte;
+  char part[256];
+  for (std::string_view rest = path; !rest.empty();) {
+    const kalvit::EscapedPart done = kalvit::EscapeInto(rest, charset, part, sizeof part);
+    fwrite(part, 1, done.written, stderr);
+    rest.remove_prefix(done.taken);
   }
 }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-using kalvit::convert::AppendEscaped;
-using kalvit::convert::Charset;
+using kalvit::AppendEscaped;
+using kalvit::Charset;
 
 struct EscapeCase {
   const char* name;
@@ -25,7 +25,7 @@ struct EscapeCase {
   std::string_view singleByte;  // expected in any other locale
 };
 
-std::string Escaped(std::string_view text, Charset charset) {
+std::string AppendedEscaped(std::string_view text, Charset charset) {
   std::string out = "kept:";  // appends, never replaces
   AppendEscaped(text, charset, out);
   return out.substr(5);
@@ -87,8 +87,8 @@ const EscapeCase kCases[] = {
 
 TEST(MessageEscape, EveryCaseInBothCharsets) {
   for (const EscapeCase& c : kCases) {
-    EXPECT_EQ(Escaped(c.text, Charset::Utf8), c.utf8) << c.name;
-    EXPECT_EQ(Escaped(c.text, Charset::SingleByte), c.singleByte) << c.name;
+    EXPECT_EQ(AppendedEscaped(c.text, Charset::Utf8), c.utf8) << c.name;
+    EXPECT_EQ(AppendedEscaped(c.text, Charset::SingleByte), c.singleByte) << c.name;
   }
 }
 
@@ -102,7 +102,7 @@ TEST(MessageEscape, EverySingleByte) {
     std::snprintf(expected, sizeof expected, "\\x%02X", value);
     const bool plain = value >= 0x20 && value < 0x7F && value != '\\';
     for (const Charset charset : {Charset::Utf8, Charset::SingleByte}) {
-      const std::string got = Escaped(text, charset);
+      const std::string got = AppendedEscaped(text, charset);
       if (plain) {
         EXPECT_EQ(got, text) << value;
       } else if (value == '\\') {
@@ -149,7 +149,7 @@ std::string Unescape(std::string_view escaped) {
 TEST(MessageEscape, ReadsBackToTheText) {
   for (const EscapeCase& c : kCases) {
     for (const Charset charset : {Charset::Utf8, Charset::SingleByte}) {
-      const std::string escaped = Escaped(c.text, charset);
+      const std::string escaped = AppendedEscaped(c.text, charset);
       EXPECT_EQ(Unescape(escaped), c.text) << c.name;
       for (const char byte : escaped) {  // and nothing below 0x20 or DEL is left
         const auto value = static_cast<unsigned char>(byte);
@@ -166,7 +166,7 @@ TEST(MessageEscape, LongTextScannedWhole) {
   std::string expected(1 << 20, '7');
   expected.replace(123456, 1, "\\x1B");
   expected.replace(expected.size() - 1, 1, "\\x0D");
-  EXPECT_EQ(Escaped(text, Charset::Utf8), expected);
+  EXPECT_EQ(AppendedEscaped(text, Charset::Utf8), expected);
 }
 
 // Escaping piece by piece into a small fixed room (as the converter's
@@ -177,14 +177,14 @@ TEST(MessageEscape, LongTextScannedWhole) {
 TEST(MessageEscape, PiecesIntoAFixedRoomGiveTheWhole) {
   for (const EscapeCase& c : kCases) {
     for (const Charset charset : {Charset::Utf8, Charset::SingleByte}) {
-      const std::string whole = Escaped(c.text, charset);
+      const std::string whole = AppendedEscaped(c.text, charset);
       for (std::size_t room = 6; room <= 12; ++room) {
         std::string pieced;
         std::string_view rest = c.text;
         while (!rest.empty()) {
           char part[16];
           std::fill(std::begin(part), std::end(part), '#');
-          const kalvit::convert::EscapedPart done = kalvit::convert::EscapeInto(rest, charset, part, room);
+          const kalvit::EscapedPart done = kalvit::EscapeInto(rest, charset, part, room);
           ASSERT_GT(done.taken, 0u) << c.name << ", room " << room;
           ASSERT_LE(done.written, room) << c.name;
           EXPECT_EQ(part[room], '#') << c.name << ": written past the room";

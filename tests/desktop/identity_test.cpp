@@ -14,7 +14,7 @@
 
 #include "app/gui/application.h"
 #include "app/gui/command_line.h"
-#include "app/gui/x11_names.h"
+#include "app/gui/window_names.h"
 #include "kalvit_version.h"
 #include "window/flat/flat_look.h"
 #include "window/unit_wd.h"

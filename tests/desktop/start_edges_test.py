@@ -2,14 +2,18 @@
 # SPDX-FileCopyrightText: 2026 The Kalvit developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""The real program at the edges of its start: no usable display, scale
-factors that cannot give a window, termination signals from the first moment,
-and the kalvit command that starts the window program.
+"""The real program at the edges of its start: no usable display, screens
+that do not exist, scale factors that cannot give a window, termination
+signals from the first moment and in bursts, closed standard descriptors, and
+the kalvit command that starts the window program.
 
-    start_edges_test.py no-display KALVIT                (without a display)
-    start_edges_test.py scale-factors KALVIT             (on a virtual X display)
-    start_edges_test.py signals KALVIT WINDOW_PROGRAM    (on a virtual X display)
-    start_edges_test.py launcher KALVIT WINDOW_PROGRAM   (on a virtual X display)
+    start_edges_test.py no-display KALVIT                         (without a display)
+    start_edges_test.py screens KALVIT                            (on a virtual X display)
+    start_edges_test.py scale-factors KALVIT                      (on a virtual X display)
+    start_edges_test.py signals KALVIT WINDOW_PROGRAM             (on a virtual X display)
+    start_edges_test.py signal-burst KALVIT WINDOW_PROGRAM        (on a virtual X display)
+    start_edges_test.py closed-descriptors KALVIT WINDOW_PROGRAM  (on a virtual X display)
+    start_edges_test.py launcher KALVIT WINDOW_PROGRAM            (on a virtual X display)
 
 KALVIT is the command the user runs (app/launcher), WINDOW_PROGRAM the
 program it starts (app/gui); in the first two modes either will do.
@@ -105,6 +109,54 @@ def no_display(kalvit):
         and "platform wayland: cannot connect to Wayland display kalvit-nowhere; platform xcb: no X display" in ours[0],
         f"Wayland session: exit status {result.returncode}, {result.stderr!r}",
     )
+
+
+# ---------------------------------------------------------------- screens
+
+
+def screens(kalvit):
+    """Screens the X display does not have (numbers that cannot exist among
+    them) and a platform without any screen: one line naming the cause and
+    exit status 1, never a core."""
+    display = os.environ["DISPLAY"]  # the virtual display, with screen 0 only
+    head = "kalvit: cannot open the window: platform "
+    cases = [
+        (
+            f"{screen_name}",
+            [],
+            {"DISPLAY": f"{display}.{screen}"},
+            f"xcb: X display {display}.{screen} has no screen {screen}",
+        )
+        for screen_name, screen in (
+            ("DISPLAY=:N.1", "1"),
+            ("DISPLAY=:N.-1", "-1"),
+            ("DISPLAY=:N.-2", "-2"),
+            ("DISPLAY=:N.4294967295", "4294967295"),
+        )
+    ]
+    cases += [
+        ("-display :N.-1", ["-display", f"{display}.-1"], {}, f"xcb: X display {display}.-1 has no screen -1"),
+        ("-platform linuxfb", ["-platform", "linuxfb"], {}, "linuxfb: the plugin found no screen (Qt: "),
+        (
+            "-platform linuxfb:fb=/dev/null",
+            ["-platform", "linuxfb:fb=/dev/null"],
+            {},
+            "linuxfb: the plugin found no screen (Qt: ",
+        ),
+    ]
+    for name, arguments, extra, expected in cases:
+        env = dict(os.environ, **extra)
+        env.pop("QT_QPA_PLATFORM", None)
+        result = run(["sh", "-c", 'ulimit -c 0; exec "$@"', "sh", kalvit, *arguments], env)
+        lines = result.stderr.splitlines()
+        ok = (
+            result.returncode == 1
+            and len(lines) == 1
+            and lines[0].startswith(head + expected)
+            and "Reinstalling" not in lines[0]
+            and result.stdout == ""
+        )
+        check(ok, f"{name}: exit status {result.returncode}, standard error {result.stderr!r}")
 
 
 # ---------------------------------------------------------------- scale factors
@@ -330,6 +382,94 @@ def signals(kalvit, window_program):
     check(not unclean, f"every signal after the launcher's first act ended the program with status 0 {unclean}")
 
 
+# The shell idiom for "end it, however busy it is": kill in a tight loop
+# until the process is gone. Prints how many signals it sent.
+BURST = 'n=0; while kill -s "$1" "$2" 2>/dev/null; do n=$((n + 1)); done; echo "$n"'
+BURSTS = 4  # loops at once
+
+
+def signal_burst(kalvit, window_program):
+    """Termination signals in a burst (thousands from tight loops, millions
+    if the program hangs) end the program with status 0 and never hang it:
+    from the launcher's first act and with the window shown, through the kalvit
+    command and started directly."""
+    runs = [(kalvit, number, shown) for number in SIGNALS for shown in (False, True)]
+    runs += [(window_program, signal.SIGTERM, True)]
+    for program_path, number, shown in runs:
+        name = signal.Signals(number).name
+        program = subprocess.Popen([program_path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        mapped = True
+        if shown:
+            try:
+                window_of(program.pid)
+            except (subprocess.TimeoutExpired, IndexError):
+                mapped = False
+        else:
+            # From the launcher's first act on (before it, the system's
+            # default action applies: see signals()).
+            deadline = time.monotonic() + GUARD
+            while not any(signal_state(program.pid, number)) and time.monotonic() < deadline:
+                pass
+        bursts = [
+            subprocess.Popen(["sh", "-c", BURST, "sh", name[3:], str(program.pid)], stdout=subprocess.PIPE, text=True)
+            for _ in range(BURSTS)
+        ]
+        try:
+            status = program.wait(timeout=GUARD)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+            status = f"none within {GUARD:g} s"
+        # The process is reaped: each loop's next kill fails and it ends.
+        sent = sum(int(burst.communicate(timeout=GUARD)[0] or 0) for burst in bursts)
+        where = "with its window shown" if shown else "from the launcher's first act"
+        check(
+            mapped and status == 0,
+            f"{os.path.basename(os.path.dirname(program_path))}/{os.path.basename(program_path)}: "
+            f"{name} burst {where} ({sent} signals sent): window {'shown' if mapped else 'never shown'}, "
+            f"exit status {status}",
+        )
+
+
+# ---------------------------------------------------------------- closed descriptors
+
+
+def closed_descriptors(kalvit, window_program):
+    """Standard descriptors closed at start (`kalvit 2>&-`; XDG_RUNTIME_DIR
+    unset, so that Qt has a warning to write while it connects): they are
+    opened on /dev/null before anything else can take them, the window shows
+    and SIGTERM ends the program with status 0."""
+    env = {k: v for k, v in os.environ.items() if k != "XDG_RUNTIME_DIR"}
+    for program_path in (kalvit, window_program):
+        for closed in ((2,), (0,), (1,), (0, 1, 2)):
+            closing = " ".join(f"{fd}<&-" if fd == 0 else f"{fd}>&-" for fd in closed)
+            program = subprocess.Popen(
+                ["sh", "-c", f'exec "$@" {closing}', "sh", program_path],
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
+            try:
+                geometry = window_of(program.pid)
+            except (subprocess.TimeoutExpired, IndexError):
+                geometry = None
+            opened = {}
+            for fd in closed:
+                try:
+                    opened[fd] = os.readlink(f"/proc/{program.pid}/fd/{fd}")
+                except OSError as error:
+                    opened[fd] = error.strerror
+            terminate(program)
+            check(
+                geometry is not None
+                and all(path == "/dev/null" for path in opened.values())
+                and program.returncode == 0,
+                f"{os.path.basename(os.path.dirname(program_path))}/{os.path.basename(program_path)} {closing}: "
+                f"window {geometry}, descriptors {opened}, exit status {program.returncode}",
+            )
+
+
 def wait_status(pid):
     """The exit status of child `pid` (minus the signal's number when killed),
     or "none" after the hang guard, the child then killed."""
@@ -380,35 +520,69 @@ def launcher(kalvit, window_program):
     )
 
     # Without the window program beside it: one line, exit status 1. The path
-    # it names is escaped (a file name cannot drive the terminal).
+    # it names is escaped (a file name cannot drive the terminal); in a UTF-8
+    # locale its characters stay readable, in any other every byte outside
+    # ASCII is written \xHH.
+    cases = [
+        ("bin\x1b[31m", os.environ.get("LC_ALL", "C.UTF-8"), "bin\\x1B[31m"),
+        ("二进制\u202e\\", "C.UTF-8", "二进制\\u202E\\\\"),
+        ("二进制", "C", "\\xE4\\xBA\\x8C\\xE8\\xBF\\x9B\\xE5\\x88\\xB6"),
+    ]
+    for folder, locale, shown in cases:
+        with tempfile.TemporaryDirectory() as scratch:
+            directory = os.path.join(scratch, folder)
+            os.mkdir(directory)
+            alone = os.path.join(directory, "kalvit")
+            shutil.copy(kalvit, alone)
+            result = subprocess.run([alone], env=dict(os.environ, LC_ALL=locale), capture_output=True, timeout=GUARD)
+            named = os.path.realpath(scratch) + "/" + shown + "/"
+            lines = result.stderr.decode("utf-8", "backslashreplace").splitlines()
+            check(
+                result.returncode == 1
+                and len(lines) == 1
+                and lines[0].startswith(f"kalvit: cannot start the window program {named}")
+                and lines[0].endswith("/kalvit: No such file or directory")
+                and result.stdout == b"",
+                f"kalvit without its window program in {folder!r} ({locale}): exit status {result.returncode}, "
+                f"standard error {result.stderr!r}",
+            )
+
+    # Without /proc (a container, a chroot): the window program is still found
+    # beside the command's own file, whether it was started by its full path,
+    # by a relative one or through a link in another folder.
+    without_proc = ["unshare", "--map-root-user", "--mount", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"', "sh"]
+    if subprocess.run([*without_proc, "true"], capture_output=True, timeout=GUARD).returncode != 0:
+        check(False, "kalvit without /proc: cannot make a mount namespace without /proc here (unshare)")
+        return
     with tempfile.TemporaryDirectory() as scratch:
-        directory = os.path.join(scratch, "bin\x1b[31m")
-        os.mkdir(directory)
-        alone = os.path.join(directory, "kalvit")
-        shutil.copy(kalvit, alone)
-        result = run([alone], os.environ)
-        named = os.path.realpath(scratch) + "/bin\\x1B[31m/"
-        lines = result.stderr.splitlines()
-        check(
-            result.returncode == 1
-            and len(lines) == 1
-            and lines[0].startswith(f"kalvit: cannot start the window program {named}")
-            and lines[0].endswith("/kalvit: No such file or directory")
-            and result.stdout == "",
-            f"kalvit without its window program: exit status {result.returncode}, standard error {result.stderr!r}",
-        )
+        link = os.path.join(scratch, "kalvit")
+        os.symlink(os.path.abspath(kalvit), link)
+        for how, command, folder in (
+            ("its full path", kalvit, None),
+            ("a relative path", "./" + os.path.basename(kalvit), os.path.dirname(kalvit)),
+            ("a link in another folder", link, None),
+        ):
+            result = subprocess.run(
+                [*without_proc, command, "--version"], cwd=folder, capture_output=True, text=True, timeout=GUARD
+            )
+            check(
+                result.returncode == 0 and result.stdout.startswith("kalvit (Kalvit) ") and result.stderr == "",
+                f"kalvit --version without /proc, started by {how}: exit status {result.returncode}, "
+                f"output {result.stdout!r}, standard error {result.stderr!r}",
+            )
 
 
 def main():
     mode, programs = sys.argv[1], sys.argv[2:]
     {
         "no-display": no_display,
+        "screens": screens,
         "scale-factors": scale_factors,
         "signals": signals,
+        "signal-burst": signal_burst,
+        "closed-descriptors": closed_descriptors,
         "launcher": launcher,
-    }[
-        mode
-    ](*programs)
+    }[mode](*programs)
     print(f"{len(failures)} failure(s)")
     sys.exit(1 if failures else 0)
 

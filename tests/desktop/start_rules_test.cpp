@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/message_escape.h"
 #include "app/gui/display_failure.h"
 #include "app/gui/scale_factors.h"
 
@@ -83,7 +84,30 @@ TEST(StartRules, OneLineNamesEachPlatformAndDisplay) {
   // Where nothing found outside Qt explains it, Qt's words are added.
   EXPECT_EQ(DisplayFailureLine({{"xcb", ":0", "", true}}, {}, "plugin broke"),
             head + "platform xcb: the plugin did not start on X display :0 (Qt: plugin broke)");
-  EXPECT_EQ(Printable("a\x1b[2J\x7f\xc3\xa9"), "a\\x1B[2J\\x7F\\xC3\\xA9");
+  EXPECT_EQ(kalvit::Escaped("a\x1b[2J\x7f\xc3\xa9", kalvit::Charset::SingleByte), "a\\x1B[2J\\x7F\\xC3\\xA9");
+}
+
+// Qt 6.4's own words while no plugin starts, as the watch holds them.
+TEST(StartRules, WhatQtTriedFromItsOwnWords) {
+  const Strings held = {
+      "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'",
+      "Could not find the Qt platform plugin \"nonsense\" in \"\"",
+      "could not connect to display :999",
+      "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.",
+  };
+  const std::vector<PluginTried> tried = PluginsTried(held);
+  ASSERT_EQ(tried.size(), 2u);
+  EXPECT_EQ(tried[0].name, "nonsense");
+  EXPECT_FALSE(tried[0].found);
+  EXPECT_EQ(tried[1].name, "xcb");
+  EXPECT_TRUE(tried[1].found);
+  const std::string fatal =
+      "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+      "application may fix this problem.\n\nAvailable platform plugins are: wayland-egl, minimal, xcb.\n";
+  EXPECT_EQ(AvailablePlugins(fatal), (Strings{"wayland-egl", "minimal", "xcb"}));
+  EXPECT_EQ(AvailablePlugins("This application failed to start."), Strings{});
+  // Qt's words that name nothing tried leave the line to Qt.
+  EXPECT_EQ(DisplayFailureLine({}, {}, "no plugin"), "kalvit: cannot open the window (Qt: no plugin)");
 }
 
 TEST(StartRules, UnusableScaleFactorsAreNamed) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace kalvit::convert {
+namespace kalvit {
 
 namespace {
 
@@ -30,10 +30,7 @@ Piece CodePointEscape(std::uint32_t codePoint, std::size_t taken) {
 
 bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
 
-bool IsHiddenCodePoint(std::uint32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
-}
+bool IsHiddenCodePoint(std::uint32_t c) { return (c >= 0x80 && c <= 0x9F) || IsBidirectionalControl(c); }
 
 // The length of the well-formed UTF-8 character at the start of `text`
 // (2 to 4, lead byte at least 0xC2) and its code point; 0 when the bytes
@@ -93,31 +90,27 @@ Piece Escape(std::string_view text, Charset charset) {
 
 }  // namespace
 
+bool IsBidirectionalControl(std::uint32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 EscapedPart EscapeInto(std::string_view text, Charset charset, char* out, std::size_t room) {
-  std::size_t taken = 0;
   std::size_t written = 0;
-  while (taken < text.size()) {
-    if (IsPlainAscii(static_cast<unsigned char>(text[taken]))) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (IsPlainAscii(static_cast<unsigned char>(rest.front()))) {
       if (written == room) break;
-      out[written++] = text[taken++];
+      out[written++] = rest.front();
+      rest.remove_prefix(1);
       continue;
     }
-    const Piece piece = Escape(text.substr(taken), charset);
+    const Piece piece = Escape(rest, charset);
     if (room - written < piece.length) break;
     std::memcpy(out + written, piece.bytes, piece.length);
     written += piece.length;
-    taken += piece.taken;
+    rest.remove_prefix(piece.taken);
   }
-  return {taken, written};
+  return {text.size() - rest.size(), written};
 }
 
-void AppendEscaped(std::string_view text, Charset charset, std::string& out) {
-  char part[256];
-  while (!text.empty()) {
-    const EscapedPart done = EscapeInto(text, charset, part, sizeof part);
-    out.append(part, done.written);
-    text.remove_prefix(done.taken);
-  }
-}
-
-}  // namespace kalvit::convert
+}  // namespace kalvit

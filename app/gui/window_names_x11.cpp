@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalvit developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/gui/x11_names.h"
+#include "app/gui/window_names.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -80,14 +80,14 @@ void SetUtf8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prope
 
 bool OnX11() { return X11Connection() != nullptr; }
 
-void AskX11NameAtoms() {
+void PrepareWindowNames() {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr || Asked().connection != nullptr) return;
   Asked() = Ask(connection);
   xcb_flush(connection);
 }
 
-void SetX11WindowNames(QWidget* window, const QString& caption, const QString& iconName) {
+void SetWindowNames(QWidget* window, const QString& caption, const QString& iconName) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
@@ -99,7 +99,7 @@ void SetX11WindowNames(QWidget* window, const QString& caption, const QString& i
   xcb_flush(connection);
 }
 
-void SetX11WindowIcon(QWidget* window, const uint32_t* words, size_t count) {
+void SetWindowIconWords(QWidget* window, const uint32_t* words, size_t count) {
   xcb_connection_t* connection = X11Connection();
   const auto id = static_cast<xcb_window_t>(window->internalWinId());
   if (connection == nullptr || id == 0) return;

@@ -1,19 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Kalvit developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <fontconfig/fontconfig.h>
+
 #include "app/gui/font_config_preload.h"
 
-#ifdef KALVIT_HAS_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
 FontConfigPreload::FontConfigPreload() {
-#ifdef KALVIT_HAS_FONTCONFIG
   // FcInit loads the configuration only once: a later call (Qt's) returns at
   // once. Two calls at the same time would both read it, one copy thrown
   // away, which Wait() keeps from happening.
   reader_ = std::thread([] { FcInit(); });
-#endif
 }
 
 FontConfigPreload::~FontConfigPreload() { Wait(); }
