@@ -21,6 +21,7 @@
 #include "app/gui/x11_names.h"
 #include "core/errors.h"
 #include "window/flat/flat_look.h"
+#include "window/qt_translations.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ extern "C" void OnTerminationSignal(int) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(true);
   setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  InstallQtTranslations();  // Qt's own texts (menus, OK) in the system's language
   // The program icon is given to the application in ShowMainForm(), once the
   // main window is created: see there.
 }

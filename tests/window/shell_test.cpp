@@ -247,6 +247,40 @@ class ShellTest : public ShellTestBase {
     QVERIFY(rangeRight);
   }
 
+  // The alert carries its message as its description, which a screen reader
+  // speaks as the box opens; a long quoted text is told by its first and
+  // last ten characters and its length, the whole of it staying in the view.
+  void AlertCarriesTheMessageInItsDescription_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("description");
+    const QString rest = QStringLiteral("' is not a valid floating point value.");
+    QTest::newRow("one line") << "'1-2" + rest << "'1-2" + rest;
+    QTest::newRow("overflow") << QString("Floating point overflow.") << QString("Floating point overflow.");
+    QTest::newRow("40 characters, whole") << "'" + QString(40, u'5') + rest << "'" + QString(40, u'5') + rest;
+    QTest::newRow("41 characters, shortened")
+        << "'" + QString(41, u'5') + rest << "'5555555555…5555555555' (41 characters)" + rest.mid(1);
+    QString digits;
+    for (int i = 0; i < 5000; ++i) digits += QChar(u'0' + static_cast<char16_t>(i % 10));
+    QTest::newRow("5000 characters") << "'" + digits + rest
+                                     << "'0123456789…0123456789' (5000 characters)" + rest.mid(1);
+    QTest::newRow("a 10 MB line without quotes")
+        << "x" + QString(10 * 1024 * 1024, u'7') + "."
+        << "x777777777…777777777. (" + QString::number(10 * 1024 * 1024 + 2) + " characters)";
+  }
+  void AlertCarriesTheMessageInItsDescription() {
+    QFETCH(QString, message);
+    QFETCH(QString, description);
+    QString told;
+    QString shown;
+    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+              [&](TErrorBox* open) {
+                told = QAccessible::queryAccessibleInterface(open)->text(QAccessible::Description);
+                shown = open->Message();
+              });
+    QCOMPARE(told, description);
+    QVERIFY(shown == message);
+  }
+
   void HugeMessageAlone() {
     const QString huge = "x" + QString(10 * 1024 * 1024, u'7');
     const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(huge.toStdString())); });
