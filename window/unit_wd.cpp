@@ -130,13 +130,14 @@ void TForm1::LoadLayout() {
 }
 
 // The direction handlers move the focus into the new source box, and a
-// screen reader speaks that box; the new direction is told as well.
+// screen reader speaks that box; the new direction is told with it, as the
+// box's description while it keeps the focus.
 void TForm1::AnnounceDirectionChanges() {
   for (TRadioButton* radio : {RadioButton1, RadioButton2}) {
     connect(radio, &QAbstractButton::toggled, this, [this, radio](bool checked) {
       if (!checked) return;
       if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(radio))
-        announcer_->Announce(accessible->text(QAccessible::Name));
+        announcer_->AnnounceWithFocus(accessible->text(QAccessible::Name));
     });
   }
 }

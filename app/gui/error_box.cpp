@@ -88,9 +88,6 @@ TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* pa
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
   setAccessibleName(caption);
-  // The alert's description is what a screen reader speaks of the message,
-  // whether a label or the scrolling view holds it.
-  setAccessibleDescription(SpokenMessage(message));
 
   icon_ = new QLabel(this);
   icon_->setObjectName(QStringLiteral("StopIcon"));
@@ -123,6 +120,10 @@ QWidget* TErrorBox::CreateMessageWidget() {
     label_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     return label_;
   }
+  // Screen readers speak an alert's labels as it opens (the label above),
+  // and else its description: here the message, as it is to be heard. (With
+  // the label there too, Orca would speak the message twice.)
+  setAccessibleDescription(SpokenMessage(message_));
   view_ = new TMessageView(message_, this);
   view_->setObjectName(QStringLiteral("MessageView"));
   view_->setFrameShape(QFrame::NoFrame);

@@ -96,7 +96,7 @@ class AnnouncerTest : public QObject {
   }
 
   // A change of direction is told, the focus going where the handlers put it
-  // (into the new source box, its text selected). Each row: the key or click
+  // (into the new source box, its text selected) and nowhere else. Each row: the key or click
   // and on which direction, the direction told, the box that gets the focus.
   void ChangeOfDirectionIsAnnounced_data() {
     QTest::addColumn<bool>("fromCelsius");
@@ -130,11 +130,17 @@ class AnnouncerTest : public QObject {
     QVERIFY(other->isChecked());
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.back().at(0).toString(), announced);
-    QCOMPARE(form.Announcer()->Notice()->accessibleName(), announced);
     QVERIFY(source->hasFocus());
     QCOMPARE(source->selectedText(), source->text());
     QCOMPARE(form.Edit1->text(), QString("37"));
     QCOMPARE(form.Edit2->text(), QString("98.6"));
+    // Told with the focused box alone (its description), not by the
+    // notification, which would be heard a second time.
+    QCOMPARE(source->accessibleDescription(), announced);
+    QCOMPARE(form.Announcer()->Described(), source);
+    QCOMPARE(form.Announcer()->Notice()->accessibleName(), QString());
+    form.BitBtn1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(source->accessibleDescription(), QString("输入/显示换算的数值"));
   }
 
   // Nothing changes, nothing is told: a click on the checked direction.
