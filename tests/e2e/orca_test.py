@@ -248,6 +248,7 @@ def answers(obj, timeout=SPOKEN_WITHIN):
 
 class OrcaTest(unittest.TestCase):
     orca = None
+    keep = False  # Orca's log is kept after a step that failed
 
     @classmethod
     def setUpClass(cls):
@@ -268,7 +269,10 @@ class OrcaTest(unittest.TestCase):
         if cls.orca is not None:
             cls.orca.close()
         cls.lock.__exit__()
-        shutil.rmtree(cls.work, ignore_errors=True)
+        if cls.keep:
+            print(f"Orca's debug log: {cls.orca.log_path if cls.orca else cls.work}", file=sys.stderr)
+        else:
+            shutil.rmtree(cls.work, ignore_errors=True)
 
     def start(self, extra_env=None):
         """Starts the program; returns its two boxes once Orca has spoken the
@@ -302,6 +306,9 @@ class OrcaTest(unittest.TestCase):
         try:
             for text in expected:
                 at = self.orca.wait_for(text, title, mark=at, exact=exact) + 1
+        except AssertionError:
+            type(self).keep = True
+            raise
         finally:
             print(f"  {title}: {self.orca.since(mark)}", file=sys.stderr)
         return at

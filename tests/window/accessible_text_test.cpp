@@ -16,6 +16,7 @@
 // with a message naming it (Qt's own look-ups spin for ever on some).
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -370,7 +372,12 @@ class AccessibleTextTest : public FormTest {
     F().Edit1->setText(text);
     const QString slice = static_cast<QLineEdit*>(F().Edit1)->text();
     QVERIFY(slice.size() < text.size());
+    QElapsedTimer clock;
+    clock.start();
     CheckEveryOffset(F().Edit1, slice, "Edit1, slice of a 10 MB text");
+    qInfo("slice of %lld characters: %lld look-ups in %lld ms", static_cast<long long>(slice.size()),
+          static_cast<long long>(3 * std::size(kUnits) * static_cast<size_t>(slice.size() + 1)),
+          static_cast<long long>(clock.elapsed()));
     CheckAttributeRuns(F().Edit1, "Edit1, slice of a 10 MB text");
   }
 
@@ -465,12 +472,17 @@ class AccessibleTextTest : public FormTest {
     for (int k = 1; k < 4; ++k) {  // where a long text is taken in pieces
       for (int i = -3; i <= 3; ++i) offsets.push_back(k * 16384 + i);
     }
+    QElapsedTimer clock;
+    clock.start();
     for (Boundary boundary : kUnits) {
       for (int offset : offsets) {
         const QString wrong = CheckAt(text, message, boundary, offset, "10 MB message view");
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
       }
     }
+    const qsizetype lookUps = 3 * static_cast<qsizetype>(std::size(kUnits) * offsets.size());
+    qInfo("10 MB message: %lld look-ups in %lld ms", static_cast<long long>(lookUps),
+          static_cast<long long>(clock.elapsed()));
     int start = -1;
     int end = -1;
     guard->Start("10 MB message view: attributes");
