@@ -41,6 +41,12 @@ void TAnnouncer::Announce(const QString& text) {
   emit Announced(text);
 }
 
+void TAnnouncer::AnnounceWithFocus(const QString& text) {
+  QWidget* focused = window_ != nullptr ? window_->focusWidget() : nullptr;
+  if (focused != nullptr && focused != notice_) Describe(focused, text);
+  emit Announced(text);
+}
+
 void TAnnouncer::Describe(QWidget* control, const QString& text) {
   if (control != described_) {
     RestoreDescription();

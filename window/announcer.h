@@ -28,6 +28,11 @@ class TAnnouncer : public QObject {
   explicit TAnnouncer(QWidget* window);
 
   void Announce(const QString& text);
+  // Tells `text` with the focused control alone: for a change that has just
+  // moved the focus, where a screen reader speaks the newly focused control
+  // with its description ("华氏(F): text. 华氏 -> 摄氏."), and a
+  // notification as well would be heard a second time, later.
+  void AnnounceWithFocus(const QString& text);
 
   // The notification object (a child of the window).
   QWidget* Notice() const { return notice_; }

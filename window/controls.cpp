@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -15,11 +16,14 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <string>
 #include <utility>
 
 #include "window/flat/contrast.h"
+#include "window/accessible_edit.h"
+#include "window/text_columns.h"
 
 namespace {
 
@@ -54,7 +58,24 @@ QString ToQString(std::u16string_view text) {
 // The edit actions of Qt's standard context menu, recognised by what they
 // are: their label as QLineEdit's menu translates it, or the standard key
 // shown after the tab ("&Copy\tCtrl+C"). Qt gives them no names or roles.
-enum class EditAction { Other, Undo, Redo, Cut, Copy, Paste };
+enum class EditAction { Other, Undo, Redo, Cut, Copy, Paste, Delete, SelectAll };
+
+struct EditActionKind {
+  EditAction action;
+  const char* label;  // as QLineEdit's menu has it, untranslated
+  QKeySequence::StandardKey key;
+  const char* name;  // the name the box gives the menu's action
+};
+
+constexpr EditActionKind kEditActions[] = {
+    {EditAction::Undo, "&Undo", QKeySequence::Undo, "edit-undo"},
+    {EditAction::Redo, "&Redo", QKeySequence::Redo, "edit-redo"},
+    {EditAction::Cut, "Cu&t", QKeySequence::Cut, "edit-cut"},
+    {EditAction::Copy, "&Copy", QKeySequence::Copy, "edit-copy"},
+    {EditAction::Paste, "&Paste", QKeySequence::Paste, "edit-paste"},
+    {EditAction::Delete, "Delete", QKeySequence::Delete, "edit-delete"},
+    {EditAction::SelectAll, "Select All", QKeySequence::SelectAll, "select-all"},
+};
 
 bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key) {
   const QString text = action->text();
@@ -68,19 +89,53 @@ bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key)
   });
 }
 
-EditAction EditActionOf(const QAction* action) {
-  if (action->isSeparator()) return EditAction::Other;
-  if (Is(action, "&Undo", QKeySequence::Undo)) return EditAction::Undo;
-  if (Is(action, "&Redo", QKeySequence::Redo)) return EditAction::Redo;
-  if (Is(action, "Cu&t", QKeySequence::Cut)) return EditAction::Cut;
-  if (Is(action, "&Copy", QKeySequence::Copy)) return EditAction::Copy;
-  if (Is(action, "&Paste", QKeySequence::Paste)) return EditAction::Paste;
-  return EditAction::Other;
+const EditActionKind* EditActionOf(const QAction* action) {
+  if (action->isSeparator()) return nullptr;
+  for (const EditActionKind& kind : kEditActions)
+    if (Is(action, kind.label, kind.key)) return &kind;
+  return nullptr;
+}
+
+// Whether a standard binding is worth showing in the box's menu: a key typed
+// with Ctrl (Ctrl+V types U+0016) goes through the key filter, which stops
+// it; Alt and a letter is an accelerator of the window; F13 and up are on no
+// ordinary keyboard.
+bool BoxHonours(const QKeySequence& sequence) {
+  if (sequence.count() != 1) return false;
+  const QKeyCombination combination = sequence[0];
+  const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+  if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return false;
+  const int key = combination.key();
+  if (key >= Qt::Key_F13 && key <= Qt::Key_F35) return false;
+  const bool typesCharacter = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde;
+  return !(typesCharacter && (modifiers & Qt::ControlModifier));
+}
+
+int ModifierCount(const QKeySequence& sequence) {
+  return std::popcount(static_cast<unsigned>(sequence[0].keyboardModifiers().toInt()));
+}
+
+// "&Paste\tCtrl+V" -> "&Paste\tShift+Ins"; "Select All\tCtrl+A" -> "Select All".
+// Of the keys that work, the one with the fewest modifiers (X11's
+// Ctrl+Shift+Ins pastes the selection, not the clipboard). A menu that
+// shows no keys stays without them.
+void ShowOnlyHonouredKey(QAction* action, QKeySequence::StandardKey key) {
+  const QString text = action->text();
+  if (!text.contains(u'\t')) return;
+  QString shown = text.section(u'\t', 0, 0);
+  QList<QKeySequence> honoured = QKeySequence::keyBindings(key);
+  honoured.removeIf([](const QKeySequence& sequence) { return !BoxHonours(sequence); });
+  const auto fewest = std::min_element(honoured.begin(), honoured.end(), [](const auto& a, const auto& b) {
+    return ModifierCount(a) < ModifierCount(b);
+  });
+  if (fewest != honoured.end()) shown += u'\t' + fewest->toString(QKeySequence::NativeText);
+  action->setText(shown);
 }
 
 }  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  InstallAccessibleEdit();
   setMaxLength(std::numeric_limits<int>::max());
   // Qt reports an edit (textEdited) before the change itself (textChanged);
   // a change without it came from setText() or clear().
@@ -98,6 +153,40 @@ QString TEdit::WholeText() const {
 void TEdit::ShowResult(const QString& text) {
   if (store_.Whole().size() == static_cast<size_t>(text.size()) && WholeText() == text) return;
   ReplaceWhole(text, 0);
+}
+
+// Qt tells the caret position nearest to a point; the smallest x at which
+// that is past the first character lies half that character right of where
+// the text starts.
+int TEdit::TextLeft() const {
+  const QString shown = QLineEdit::text();
+  const QFontMetrics metrics(font());
+  auto* self = const_cast<TEdit*>(this);  // cursorPositionAt() only reads
+  const int y = height() / 2;
+  int low = -metrics.horizontalAdvance(shown) - width();
+  int high = width();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (self->cursorPositionAt(QPoint(middle, y)) >= 1)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low - kalvit::ColumnOf(metrics, shown, 0).width / 2;
+}
+
+QRect TEdit::CharacterRect(int offset) const {
+  const QString shown = QLineEdit::text();
+  if (offset < 0 || offset >= shown.size()) return QRect();
+  const QFontMetrics metrics(font());
+  const kalvit::Column column = kalvit::ColumnOf(metrics, shown, offset);
+  return QRect(TextLeft() + column.left, (height() - metrics.height()) / 2, column.width, metrics.height());
+}
+
+int TEdit::OffsetAt(const QPoint& point) const {
+  const QString shown = QLineEdit::text();
+  if (shown.isEmpty() || !rect().contains(point)) return -1;
+  return static_cast<int>(kalvit::IndexAt(QFontMetrics(font()), shown, point.x() - TextLeft()));
 }
 
 qsizetype TEdit::AbsoluteCursor() const {
@@ -240,7 +329,8 @@ void TEdit::CutWhole() {
 // Qt's own menu of the box, with Paste, and Copy and Cut of a whole long
 // text, acting on the whole text rather than on Qt's slice. The edit actions
 // are named here ("edit-undo", "edit-redo", "edit-cut", "edit-copy",
-// "edit-paste") so that they can be found. While the whole long text is
+// "edit-paste", "edit-delete", "select-all") so that they can be found, and
+// show only keys that work in the box. While the whole long text is
 // selected, Qt's Undo and Redo are off: Qt would take their result for a
 // replacement of the whole text. Once Qt has nothing left to undo (or redo),
 // Undo (Redo) takes back (redoes) the store's last whole-text edit.
@@ -253,9 +343,13 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   };
   const bool wholeLongText = store_.IsSliced() && wholeSelected_;
   for (QAction* item : menu->actions()) {
-    switch (EditActionOf(item)) {
+    const EditActionKind* kind = EditActionOf(item);
+    if (kind != nullptr) {
+      item->setObjectName(QLatin1String(kind->name));
+      ShowOnlyHonouredKey(item, kind->key);
+    }
+    switch (kind ? kind->action : EditAction::Other) {
       case EditAction::Undo:
-        item->setObjectName(QStringLiteral("edit-undo"));
         if (CanUndoWhole()) {
           item->setEnabled(true);
           reroute(item, [this] { UndoWhole(); });
@@ -264,7 +358,6 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
         }
         break;
       case EditAction::Redo:
-        item->setObjectName(QStringLiteral("edit-redo"));
         if (CanRedoWhole()) {
           item->setEnabled(true);
           reroute(item, [this] { RedoWhole(); });
@@ -273,20 +366,19 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
         }
         break;
       case EditAction::Cut:
-        item->setObjectName(QStringLiteral("edit-cut"));
         if (wholeLongText && !isReadOnly()) reroute(item, [this] { CutWhole(); });
         break;
       case EditAction::Copy:
-        item->setObjectName(QStringLiteral("edit-copy"));
         if (wholeLongText) reroute(item, [this] { CopyWhole(); });
         break;
       case EditAction::Paste:
-        item->setObjectName(QStringLiteral("edit-paste"));
         if (!isReadOnly())
           reroute(item, [this] {
             if (!PasteLong()) paste();
           });
         break;
+      case EditAction::Delete:
+      case EditAction::SelectAll:
       case EditAction::Other:
         break;
     }

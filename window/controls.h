@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QString>
 
 #include "window/events.h"
@@ -62,6 +63,13 @@ class TEdit : public QLineEdit {
 
   TKeyPressEvent OnKeyPress;
 
+  // Where the character at `offset` of Qt's text (the slice of a long text)
+  // is drawn, in the box's coordinates; an empty rectangle past the end.
+  QRect CharacterRect(int offset) const;
+  // The offset of the character drawn at `point` (the box's coordinates), or
+  // -1 beside the text. The centre of CharacterRect(k) gives k.
+  int OffsetAt(const QPoint& point) const;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -105,6 +113,9 @@ class TEdit : public QLineEdit {
   // Runs OnKeyPress for one typed character; returns the text to insert
   // (empty when the handler dropped it).
   QString FilterTyped(const QString& typed);
+  // Where Qt's text starts across the box (left of it, or negative, when
+  // scrolled).
+  int TextLeft() const;
 
   kalvit::SlicedText store_;
   bool wholeSelected_ = false;  // the whole slice of a long text, and so the whole text, is selected

@@ -3,6 +3,7 @@
 
 #include "window/unit_wd.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +126,20 @@ void TForm1::LoadLayout() {
   ApplyTabOrder();
   ApplyAnchors();
   BindEvents();
+  AnnounceDirectionChanges();
+}
+
+// The direction handlers move the focus into the new source box, and a
+// screen reader speaks that box; the new direction is told with it, as the
+// box's description while it keeps the focus.
+void TForm1::AnnounceDirectionChanges() {
+  for (TRadioButton* radio : {RadioButton1, RadioButton2}) {
+    connect(radio, &QAbstractButton::toggled, this, [this, radio](bool checked) {
+      if (!checked) return;
+      if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(radio))
+        announcer_->AnnounceWithFocus(accessible->text(QAccessible::Name));
+    });
+  }
 }
 
 void TForm1::ApplyAutoSize() {

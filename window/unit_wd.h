@@ -79,6 +79,8 @@ class TForm1 : public QWidget {
   void LoadLayout();
   void BindEvents();
   void BindEvent(QObject* component, const QByteArray& event, const QString& handler);
+  // Tells a screen reader each new direction (after its handler has run).
+  void AnnounceDirectionChanges();
   void ApplyTabOrder();
   void ApplyAnchors();
   void ApplyAutoSize();

@@ -17,6 +17,7 @@
 #include "app/gui/window_names.h"
 #include "core/errors.h"
 #include "window/flat/flat_look.h"
+#include "window/qt_translations.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr auto kDesktopFileName = KALVIT_APP_ID;
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(true);
   setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  InstallQtTranslations();  // Qt's own texts (menus, OK) in the system's language
   // The program icon is given to the application in ShowMainForm(), once the
   // main window is created: see there.
 }

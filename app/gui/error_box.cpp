@@ -53,6 +53,46 @@ QPixmap StopIcon(const QWidget* box) {
   return icon;
 }
 
+// A quoted text longer than this is told by its ends and its length; so is
+// a message quoting nothing that is longer than kSpokenMessage.
+constexpr qsizetype kSpokenWhole = 40;
+constexpr qsizetype kSpokenMessage = 200;
+// How many characters of each end are told.
+constexpr qsizetype kSpokenEnd = 10;
+
+// The first or last `count` characters of `text`, a surrogate pair kept whole.
+QString Head(const QString& text, qsizetype count) {
+  if (text[count - 1].isHighSurrogate()) ++count;
+  return text.left(count);
+}
+QString Tail(const QString& text, qsizetype count) {
+  if (text[text.size() - count].isLowSurrogate()) ++count;
+  return text.right(count);
+}
+
+QString Shortened(const QString& text) { return Head(text, kSpokenEnd) + u'…' + Tail(text, kSpokenEnd); }
+
+// The message as a screen reader speaks it when the box opens: whole, unless
+// the text it quotes (or, quoting none, the message itself) is long; then
+// its first and last ten characters and how many there are:
+//   "'0123456789…0123456789' (5000 characters) is not a valid floating point value."
+// The message view holds the whole message.
+QString SpokenMessage(const QString& message) {
+  const qsizetype open = message.indexOf(u'\'');
+  const qsizetype close = message.lastIndexOf(u'\'');
+  if (open >= 0 && close > open) {
+    QString quoted = message.mid(open + 1, close - open - 1);
+    // The isolation marks around a right-to-left quote are not characters
+    // of the text and are not counted.
+    if (quoted.startsWith(QChar(0x2068)) && quoted.endsWith(QChar(0x2069))) quoted = quoted.mid(1, quoted.size() - 2);
+    if (quoted.size() <= kSpokenWhole) return message;
+    return message.left(open + 1) + Shortened(quoted) + u'\'' + QStringLiteral(" (%1 characters)").arg(quoted.size()) +
+           message.mid(close + 1);
+  }
+  if (message.size() <= kSpokenMessage) return message;
+  return Shortened(message) + QStringLiteral(" (%1 characters)").arg(message.size());
+}
+
 // Screen readers treat the box as an alert: they announce it, with its
 // caption and message, as soon as it opens.
 QAccessibleInterface* AccessibleErrorBox(const QString& className, QObject* object) {
@@ -99,10 +139,12 @@ QWidget* TErrorBox::CreateMessageWidget() {
     label_->setObjectName(QStringLiteral("MessageLabel"));
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    // Screen readers speak an alert's labels when it opens; the message is
-    // not repeated as the box's description, which they would speak again.
     return label_;
   }
+  // Screen readers speak an alert's labels as it opens (the label above),
+  // and else its description: here the message, as it is to be heard. (With
+  // the label there too, Orca would speak the message twice.)
+  setAccessibleDescription(SpokenMessage(message_));
   view_ = new TMessageView(message_, this);
   view_->setObjectName(QStringLiteral("MessageView"));
   view_->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,8 @@
 #include <array>
 #include <climits>
 
+#include "window/text_columns.h"
+
 namespace {
 
 // Character advances with a cache, since a long message repeats a few
@@ -42,10 +44,14 @@ class Advances {
 };
 
 // The view as read-only text for assistive technology (AT-SPI's Text
-// interface): the whole text at any length, not a description cut short.
+// interface): the whole text at any length, not a description cut short;
+// look-ups of characters, words and sentences that answer at every offset,
+// lines as the view shows them (kalvit::TextUnits); one attribute run.
 class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit AccessibleMessageView(TMessageView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+  explicit AccessibleMessageView(TMessageView* view)
+      : QAccessibleWidget(view, QAccessible::EditableText),
+        units_([view](qsizetype offset) { return view->LineRange(offset); }) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -70,6 +76,15 @@ class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextIn
     return whole.mid(start, end - start);
   }
   int characterCount() const override { return static_cast<int>(std::min<qsizetype>(View()->Text().size(), INT_MAX)); }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return units_.TextBefore(View()->Text(), offset, type, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return units_.TextAt(View()->Text(), offset, type, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return units_.TextAfter(View()->Text(), offset, type, start, end);
+  }
   QRect characterRect(int offset) const override {
     const QRect inView = View()->CharacterRect(offset);
     return QRect(View()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
@@ -86,13 +101,17 @@ class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextIn
   void addSelection(int, int) override {}
   void removeSelection(int) override {}
   void setSelection(int, int, int) override {}
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
+  // The view draws all its text alike: one run, without attributes of note.
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
     return QString();
   }
 
  private:
   TMessageView* View() const { return static_cast<TMessageView*>(widget()); }
+
+  kalvit::TextUnits units_;
 };
 
 QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
@@ -149,15 +168,24 @@ size_t TMessageView::LineOf(qsizetype offset) const {
   return after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin() - 1);
 }
 
+kalvit::TextRange TMessageView::LineRange(qsizetype offset) const {
+  if (lines_.empty() || offset < 0 || offset >= text_.size()) return {-1, -1};
+  const size_t index = LineOf(offset);
+  const qsizetype end = index + 1 < lines_.size() ? lines_[index + 1].start : text_.size();
+  return {lines_[index].start, end};
+}
+
+// Both measure a character as the line is drawn, in one piece: from the
+// width of the line's text before it to the width up to its end.
 QRect TMessageView::CharacterRect(qsizetype offset) const {
   if (offset < 0 || offset >= text_.size() || lines_.empty()) return QRect();
   const size_t index = LineOf(offset);
   const Line& line = lines_[index];
-  const QFontMetrics metrics(font());
-  const int x = metrics.horizontalAdvance(text_.mid(line.start, std::max<qsizetype>(0, offset - line.start)));
+  const kalvit::Column column =
+      kalvit::ColumnOf(QFontMetrics(font()), text_.mid(line.start, line.length), offset - line.start);
   const int first = verticalScrollBar()->value();
   const int y = (static_cast<int>(std::min<size_t>(index, INT_MAX / 2)) - first) * LineHeight();
-  return QRect(x, y, metrics.horizontalAdvance(text_[offset]), LineHeight());
+  return QRect(column.left, y, column.width, LineHeight());
 }
 
 qsizetype TMessageView::OffsetAt(const QPoint& point) const {
@@ -165,13 +193,8 @@ qsizetype TMessageView::OffsetAt(const QPoint& point) const {
   const size_t index = static_cast<size_t>(verticalScrollBar()->value() + point.y() / LineHeight());
   if (index >= lines_.size()) return -1;
   const Line& line = lines_[index];
-  const QFontMetrics metrics(font());
-  int used = 0;
-  for (qsizetype at = line.start; at < line.start + line.length; ++at) {
-    used += metrics.horizontalAdvance(text_[at]);
-    if (point.x() < used) return at;
-  }
-  return -1;
+  const qsizetype at = kalvit::IndexAt(QFontMetrics(font()), text_.mid(line.start, line.length), point.x());
+  return at < 0 ? -1 : line.start + at;
 }
 
 void TMessageView::ScrollTo(qsizetype offset) {

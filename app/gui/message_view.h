@@ -12,6 +12,8 @@
 #include <QString>
 #include <vector>
 
+#include "window/text_units.h"
+
 class TMessageView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -30,6 +32,9 @@ class TMessageView : public QAbstractScrollArea {
 
   // The index into Lines() of the line holding the character at `offset`.
   size_t LineOf(qsizetype offset) const;
+  // The line holding `offset` as a range of the text, up to the start of the
+  // next line (a line feed belongs to the line it ends); -1..-1 outside.
+  kalvit::TextRange LineRange(qsizetype offset) const;
   // Where the character at `offset` is drawn, in viewport coordinates
   // (outside the viewport when it is scrolled away).
   QRect CharacterRect(qsizetype offset) const;

@@ -13,6 +13,7 @@
 
 #include "form_fixture.h"
 #include "window/announcer.h"
+#include "window/controls.h"
 
 class AnnouncerTest : public QObject {
   Q_OBJECT
@@ -92,6 +93,65 @@ class AnnouncerTest : public QObject {
     QCOMPARE(form.Announcer()->Notice()->accessibleName(), QString());
     QCOMPARE(form.BitBtn1->accessibleDescription(), QString("点击这里进行换算"));
     QCOMPARE(form.Edit2->text(), QString("451"));
+  }
+
+  // A change of direction is told, the focus going where the handlers put it
+  // (into the new source box, its text selected) and nowhere else. Each row: the key or click
+  // and on which direction, the direction told, the box that gets the focus.
+  void ChangeOfDirectionIsAnnounced_data() {
+    QTest::addColumn<bool>("fromCelsius");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("Down on Celsius to Fahrenheit") << true << true << int(Qt::Key_Down) << "华氏 -> 摄氏";
+    QTest::newRow("Right on Celsius to Fahrenheit") << true << true << int(Qt::Key_Right) << "华氏 -> 摄氏";
+    QTest::newRow("Up on Fahrenheit to Celsius") << false << true << int(Qt::Key_Up) << "摄氏 -> 华氏";
+    QTest::newRow("click on Fahrenheit to Celsius") << true << false << 0 << "华氏 -> 摄氏";
+  }
+  void ChangeOfDirectionIsAnnounced() {
+    QFETCH(bool, fromCelsius);
+    QFETCH(bool, byKey);
+    QFETCH(int, key);
+    QFETCH(QString, announced);
+    TForm1 form;
+    QVERIFY(ShowActive(&form));
+    form.Edit1->setText(QStringLiteral("37"));
+    form.Edit2->setText(QStringLiteral("98.6"));
+    TRadioButton* checked = fromCelsius ? form.RadioButton1 : form.RadioButton2;
+    TRadioButton* other = fromCelsius ? form.RadioButton2 : form.RadioButton1;
+    TEdit* source = fromCelsius ? form.Edit2 : form.Edit1;
+    checked->setChecked(true);
+    checked->setFocus(Qt::TabFocusReason);
+    QSignalSpy told(form.Announcer(), &TAnnouncer::Announced);
+    if (byKey)
+      QTest::keyClick(checked, static_cast<Qt::Key>(key));
+    else
+      QTest::mouseClick(other, Qt::LeftButton);
+    QVERIFY(other->isChecked());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.back().at(0).toString(), announced);
+    QVERIFY(source->hasFocus());
+    QCOMPARE(source->selectedText(), source->text());
+    QCOMPARE(form.Edit1->text(), QString("37"));
+    QCOMPARE(form.Edit2->text(), QString("98.6"));
+    // Told with the focused box alone (its description), not by the
+    // notification, which would be heard a second time.
+    QCOMPARE(source->accessibleDescription(), announced);
+    QCOMPARE(form.Announcer()->Described(), source);
+    QCOMPARE(form.Announcer()->Notice()->accessibleName(), QString());
+    form.BitBtn1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(source->accessibleDescription(), QString("输入/显示换算的数值"));
+  }
+
+  // Nothing changes, nothing is told: a click on the checked direction.
+  void NoChangeOfDirectionIsNotAnnounced() {
+    TForm1 form;
+    QVERIFY(ShowActive(&form));
+    QSignalSpy told(form.Announcer(), &TAnnouncer::Announced);
+    QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
+    QVERIFY(form.RadioButton1->isChecked());
+    QVERIFY(form.RadioButton1->hasFocus());
+    QCOMPARE(told.size(), 0);
   }
 
   // The focus elsewhere (a test pressing the button from the Celsius box):

@@ -247,6 +247,48 @@ class ShellTest : public ShellTestBase {
     QVERIFY(rangeRight);
   }
 
+  // A screen reader speaks the alert's labels as it opens, and else its
+  // description. A message in the label is heard from it (and is not the
+  // description too, or it would be heard twice); a message in the view is
+  // the description, a long quoted text told by its first and last ten
+  // characters and its length, the whole of it staying in the view.
+  void AlertSpeaksItsMessageOnce_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("inView");
+    QTest::addColumn<QString>("description");
+    const QString rest = QStringLiteral("' is not a valid floating point value.");
+    QTest::newRow("one line") << "'1-2" + rest << false << QString();
+    QTest::newRow("overflow") << QString("Floating point overflow.") << false << QString();
+    QTest::newRow("40 wide characters, whole")
+        << "'" + QString(40, u'W') + rest << true << "'" + QString(40, u'W') + rest;
+    QTest::newRow("41 wide characters, shortened")
+        << "'" + QString(41, u'W') + rest << true << "'WWWWWWWWWW…WWWWWWWWWW' (41 characters)" + rest.mid(1);
+    QString digits;
+    for (int i = 0; i < 5000; ++i) digits += QChar(u'0' + static_cast<char16_t>(i % 10));
+    QTest::newRow("5000 characters") << "'" + digits + rest << true
+                                     << "'0123456789…0123456789' (5000 characters)" + rest.mid(1);
+    QTest::newRow("a 10 MB line without quotes")
+        << "x" + QString(10 * 1024 * 1024, u'7') + "." << true
+        << "x777777777…777777777. (" + QString::number(10 * 1024 * 1024 + 2) + " characters)";
+  }
+  void AlertSpeaksItsMessageOnce() {
+    QFETCH(QString, message);
+    QFETCH(bool, inView);
+    QFETCH(QString, description);
+    QString told;
+    QString shown;
+    bool viewShown = false;
+    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+              [&](TErrorBox* open) {
+                told = QAccessible::queryAccessibleInterface(open)->text(QAccessible::Description);
+                shown = open->Message();
+                viewShown = open->MessageView() != nullptr;
+              });
+    QCOMPARE(viewShown, inView);
+    QCOMPARE(told, description);
+    QVERIFY(shown == message);
+  }
+
   void HugeMessageAlone() {
     const QString huge = "x" + QString(10 * 1024 * 1024, u'7');
     const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(huge.toStdString())); });
