@@ -289,6 +289,20 @@ class ShellTest : public ShellTestBase {
     QVERIFY(shown == message);
   }
 
+  // A right-to-left quote is shown between isolation marks; they are not
+  // characters of the text, so the spoken length is the text's own.
+  void AlertCountsAnIsolatedQuoteByItsOwnLength() {
+    const QString rest = QStringLiteral("' is not a valid floating point value.");
+    const QString alef(1, QChar(0x05D0));
+    QString told;
+    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(("'" + alef.repeated(100) + rest).toStdString())); },
+              [&](TErrorBox* open) {
+                QVERIFY(open->Message().contains(QChar(0x2068)));
+                told = QAccessible::queryAccessibleInterface(open)->text(QAccessible::Description);
+              });
+    QCOMPARE(told, "'" + alef.repeated(10) + u'…' + alef.repeated(10) + "' (100 characters)" + rest.mid(1));
+  }
+
   void HugeMessageAlone() {
     const QString huge = "x" + QString(10 * 1024 * 1024, u'7');
     const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(huge.toStdString())); });
