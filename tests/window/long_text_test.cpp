@@ -169,6 +169,13 @@ class LongTextTest : public ShellTestBase {
       QCOMPARE(E1()->WholeText(), expected);
     }
 
+    // A paste over the whole selected text replaces all of it.
+    E1()->ShowResult(p);
+    FocusToEdit1ByTab();
+    QApplication::clipboard()->setText("77");
+    Type(Qt::Key_Insert, "", Qt::ShiftModifier);
+    QCOMPARE(E1()->WholeText(), QString("77"));
+
     // A typed character the key filter drops changes nothing.
     E1()->ShowResult(p);
     Type(Qt::Key_A, "a");

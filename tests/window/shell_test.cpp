@@ -12,8 +12,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 #include <xcb/xcb.h>
 
@@ -323,6 +326,37 @@ class ShellTest : public ShellTestBase {
     const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("m")); });
     QVERIFY(box.seen);
     QCOMPARE(F().screen()->availableGeometry(), box.screen);
+  }
+
+  // The OK button sits where the style puts a message box's buttons: in the
+  // middle under the classic Windows style (`-style Windows`, and the
+  // Windows build), at the trailing end under Fusion.
+  void OkSitsWhereTheStyleAsks_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("Windows") << "Windows" << true;
+    QTest::newRow("Fusion") << "Fusion" << false;
+  }
+  void OkSitsWhereTheStyleAsks() {
+    QFETCH(QString, style);
+    QFETCH(bool, centred);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(style));
+    QRect box;
+    QRect ok;
+    ExpectBox([&] { app_.ShowException(kalvit::EOverflow()); },
+              [&](TErrorBox* open) {
+                box = open->rect();
+                ok = QRect(open->OkButton()->mapTo(open, QPoint(0, 0)), open->OkButton()->size());
+              });
+    QApplication::setStyle(QStyleFactory::create(before));
+    const int offCentre = ok.center().x() - box.center().x();
+    qInfo("OK at %d..%d in a box %d wide", ok.left(), ok.right(), box.width());
+    if (centred) {
+      QVERIFY2(std::abs(offCentre) <= 1, qPrintable(QString::number(offCentre)));
+    } else {
+      QVERIFY2(offCentre >= ok.width() / 2, qPrintable(QString::number(offCentre)));
+    }
   }
 
   void ClosingTheWindowEndsTheLoop() {
