@@ -18,6 +18,8 @@ import tempfile
 import time
 import unittest
 
+import unicode_arguments
+
 PROGRAM = None
 VERSION = None
 BIG_ENDIAN = False
@@ -182,6 +184,20 @@ class Conversions(Case):
             "output unescaped", ["-f", "--separator=\\", "36\\6"], b"", 0, b"97\\88\n", b"", env={"LC_ALL": "C"}
         )
 
+    def test_unicode_arguments(self):
+        """Only ASCII digits, signs and option letters count; the table is
+        the Windows test's too."""
+        for name, args, status, out, err in unicode_arguments.CASES:
+            self.expect(
+                name,
+                args,
+                b"",
+                status,
+                unicode_arguments.expected_bytes(out, "\n"),
+                unicode_arguments.expected_bytes(err, "\n"),
+                env={"LC_ALL": "C.UTF-8"},
+            )
+
     def test_usage(self):
         no_direction = b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\n"
         bad_separator = b"': give one printable ASCII character other than a digit, a sign, " b"'e' or 'E'\n"
@@ -258,8 +274,11 @@ class Conversions(Case):
                     b"\\x1B",
                     b"\\u202E",
                     b"\n 2  if the command line was wrong\n",
+                    b"LC_NUMERIC",
+                    b"SIGPIPE",
                 ):
                     self.assertIn(part, out)
+                self.assertNotIn(b"Windows", out)
                 self.assertEqual(err, b"")
         for args in (["--version"], ["-c", "--version", "1"], ["--version", "--help"]):
             self.expect(
