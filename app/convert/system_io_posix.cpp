@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "system_io.h"
@@ -47,31 +48,33 @@ Transfer Retry(int fd, short events, Call call) {
   }
 }
 
-constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+// Memory figures in bytes, 64 bits wide on every machine; kUnknown where a
+// figure is not given.
+using Bytes = std::uint64_t;
+constexpr Bytes kUnknown = std::numeric_limits<Bytes>::max();
 
 // The number in a file of one number ("max", no file: kUnknown).
-std::size_t NumberIn(const std::string& path) {
+Bytes NumberIn(const std::string& path) {
   std::ifstream file(path);
-  std::uint64_t number = 0;
-  if (!(file >> number) || number > kUnknown) return kUnknown;
-  return static_cast<std::size_t>(number);
+  Bytes number = 0;
+  return file >> number ? number : kUnknown;
 }
 
 // The value of `key` in a file of "key value" lines, such as memory.stat
 // or /proc/meminfo ("MemAvailable:"); kUnknown when it is not there.
-std::size_t ValueIn(const std::string& path, std::string_view key) {
+Bytes ValueIn(const std::string& path, std::string_view key) {
   std::ifstream file(path);
   std::string name;
-  std::uint64_t value = 0;
+  Bytes value = 0;
   while (file >> name >> value) {
-    if (name == key) return value > kUnknown ? kUnknown : static_cast<std::size_t>(value);
+    if (name == key) return value;
     file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return kUnknown;
 }
 
 // Room under `limit` once `used` is taken (used unknown: none taken).
-std::size_t Left(std::size_t limit, std::size_t used) {
+Bytes Left(Bytes limit, Bytes used) {
   if (limit == kUnknown || used == kUnknown) return limit;
   return used >= limit ? 0 : limit - used;
 }
@@ -79,10 +82,8 @@ std::size_t Left(std::size_t limit, std::size_t used) {
 // The control groups of this process, from /proc/self/cgroup: the memory
 // controller's path (cgroup v1) and the unified hierarchy's (cgroup v2).
 struct GroupPaths {
-  std::string v1;
-  std::string v2;
-  bool hasV1 = false;
-  bool hasV2 = false;
+  std::optional<std::string> v1;
+  std::optional<std::string> v2;
 };
 
 GroupPaths OwnGroups() {
@@ -93,13 +94,10 @@ GroupPaths OwnGroups() {
     const std::size_t second = line.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
     const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
-    const std::string path = line.substr(second + 1);
     if (controllers == ",,") {
-      paths.v2 = path;
-      paths.hasV2 = true;
+      paths.v2 = line.substr(second + 1);
     } else if (controllers.find(",memory,") != std::string::npos) {
-      paths.v1 = path;
-      paths.hasV1 = true;
+      paths.v1 = line.substr(second + 1);
     }
   }
   return paths;
@@ -108,37 +106,36 @@ GroupPaths OwnGroups() {
 // cgroup v1: the limit of the group and its ancestors, less the memory its
 // processes hold (page cache, which the kernel reclaims first, not counted).
 // A container sees its own group at the root of the mount.
-std::size_t LeftInGroupV1(const std::string& path) {
+Bytes LeftInGroupV1(const std::string& path) {
   const std::string mount = "/sys/fs/cgroup/memory";
   std::string folder = mount + path;
   if (std::ifstream(folder + "/memory.stat").fail()) folder = mount;
-  const std::size_t limit = ValueIn(folder + "/memory.stat", "hierarchical_memory_limit");
+  const Bytes limit = ValueIn(folder + "/memory.stat", "hierarchical_memory_limit");
   // "Unlimited" is a number near 2^63 there.
-  if (limit >= (std::size_t{1} << 62)) return kUnknown;
+  if (limit >= (Bytes{1} << 62)) return kUnknown;
   return Left(limit, ValueIn(folder + "/memory.stat", "total_rss"));
 }
 
 // cgroup v2: the smallest room under memory.max on the way from the group
 // up to the root of the mount, anonymous memory counted as used.
-std::size_t LeftInGroupV2(std::string path) {
-  std::size_t left = kUnknown;
+Bytes LeftInGroupV2(std::string path) {
+  Bytes left = kUnknown;
   for (;;) {
     const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
     left = std::min(left, Left(NumberIn(folder + "/memory.max"), ValueIn(folder + "/memory.stat", "anon")));
-    if (path.empty() || path == "/") return left;
-    path.erase(path.rfind('/'));
-    if (path.empty()) path = "/";
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || path == "/") return left;
+    path.erase(slash == 0 ? 1 : slash);
   }
 }
 
 // MemAvailable and free swap, from /proc/meminfo (in kB there).
-std::size_t LeftInMachine() {
-  const std::size_t available = ValueIn("/proc/meminfo", "MemAvailable:");
-  const std::size_t swap = ValueIn("/proc/meminfo", "SwapFree:");
-  if (available == kUnknown || available > kUnknown / 1024) return kUnknown;
-  const std::size_t bytes = available * 1024;
-  if (swap == kUnknown || swap > (kUnknown - bytes) / 1024) return bytes;
-  return bytes + swap * 1024;
+Bytes LeftInMachine() {
+  const Bytes available = ValueIn("/proc/meminfo", "MemAvailable:");
+  const Bytes swap = ValueIn("/proc/meminfo", "SwapFree:");
+  if (available == kUnknown || available > (kUnknown >> 11)) return kUnknown;
+  if (swap == kUnknown || swap > (kUnknown >> 11)) return available * 1024;
+  return (available + swap) * 1024;
 }
 
 }  // namespace
@@ -185,10 +182,10 @@ bool IsSameFile(int input, int output) {
 
 std::size_t AvailableMemory() {
   const GroupPaths groups = OwnGroups();
-  std::size_t left = LeftInMachine();
-  if (groups.hasV1) left = std::min(left, LeftInGroupV1(groups.v1));
-  if (groups.hasV2) left = std::min(left, LeftInGroupV2(groups.v2));
-  return left;
+  Bytes left = LeftInMachine();
+  if (groups.v1) left = std::min(left, LeftInGroupV1(*groups.v1));
+  if (groups.v2) left = std::min(left, LeftInGroupV2(*groups.v2));
+  return static_cast<std::size_t>(std::min<Bytes>(left, std::numeric_limits<std::size_t>::max()));
 }
 
 }  // namespace kalvit::convert::system_io

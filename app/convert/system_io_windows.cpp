@@ -40,8 +40,8 @@ bool IsConsole(HANDLE handle) {
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::size_t ToUtf8(const wchar_t* text, std::size_t length, char* out, std::size_t room) {
   if (length == 0) return 0;
-  const int written = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out, static_cast<int>(room),
-                                            nullptr, nullptr);
+  const int written =
+      ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out, static_cast<int>(room), nullptr, nullptr);
   return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 
@@ -164,9 +164,9 @@ class ConsoleOutput {
 
   static int WriteWide(HANDLE console, const char* text, std::size_t size) {
     wchar_t wide[kBytes + 4];
-    const int units = size == 0 ? 0
-                                : ::MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), wide,
-                                                        static_cast<int>(kBytes + 4));
+    const int units =
+        size == 0 ? 0
+                  : ::MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), wide, static_cast<int>(kBytes + 4));
     wchar_t lines[2 * (kBytes + 4)];
     std::size_t length = 0;
     for (int i = 0; i < units; ++i) {

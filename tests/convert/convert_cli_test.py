@@ -34,9 +34,15 @@ REJECT = "' is not a valid floating point value."
 TARGET_LOCALES = None
 
 
+# A sanitizer build's settings reach the program whatever environment a case gives.
+SANITIZER_SETTINGS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
 def run(args, stdin=b"", env=None):
     if TARGET_LOCALES and env is not None and "LOCPATH" not in env:
         env = {**env, "LOCPATH": TARGET_LOCALES}
+    if env is not None:
+        env = {**{k: os.environ[k] for k in SANITIZER_SETTINGS if k in os.environ}, **env}
     started = time.monotonic()
     done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False)
     return done.returncode, done.stdout, done.stderr, time.monotonic() - started

@@ -576,6 +576,8 @@ class ContainerMemoryLimit(Case):
             return process.returncode, out.read(), err.read(), usage.ru_maxrss << 10
 
     def test_endless_line_stops_within_the_limit(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("no address-space limit in this build")
         if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
             self.skipTest("needs root and unshare -m to show the program a memory limit")
         for name, files, meminfo in self.VIEWS:

@@ -84,7 +84,11 @@ def make_locales(folder):
             capture_output=True,
             check=False,
         )
-    missing = [n for n in [f"{i}.UTF-8" for i in INSTALLED] + [m for m, _ in MADE_UP] if not os.path.isdir(os.path.join(folder, n))]
+    missing = [
+        n
+        for n in [f"{i}.UTF-8" for i in INSTALLED] + [m for m, _ in MADE_UP]
+        if not os.path.isdir(os.path.join(folder, n))
+    ]
     return missing
 
 
