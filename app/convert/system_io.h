@@ -3,7 +3,8 @@
 
 // The converter's contact with the operating system, each piece one small
 // function. The build takes system_io_posix.cpp or system_io_windows.cpp;
-// nothing else in the converter calls the system.
+// nothing else in the converter calls the system, but for the user's
+// decimal separator (user_separator.h, which the window shares).
 #pragma once
 
 #include <cstddef>
@@ -65,10 +66,10 @@ int Close(int fd);
 bool IsSameFile(int input, int output);
 
 // Bytes the process may still take before the system stops it, as far as
-// the system tells: a container's memory limit (its control group's) less
-// what the process group holds, and the memory the machine has available.
-// SIZE_MAX where it tells nothing (there an allocation that cannot be met
-// fails by itself).
+// the system tells: what is left under the memory limit of its control
+// group (a container's), and the memory the machine has available.
+// SIZE_MAX where it tells nothing (Windows, where an allocation that cannot
+// be met fails by itself).
 std::size_t AvailableMemory();
 
 }  // namespace kalvit::convert::system_io

@@ -186,7 +186,7 @@ class ConsoleOutput {
   std::size_t heldBytes_ = 0;
 };
 
-ConsoleOutput consoleOutputs[3];  // standard output and standard error
+ConsoleOutput consoleOutputs[3];  // by descriptor: standard output (1) and standard error (2)
 
 // Retries a run-time call after EAGAIN (a pipe in no-wait mode, which
 // Windows cannot wait on: a millisecond's pause stands in).
