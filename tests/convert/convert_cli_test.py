@@ -193,16 +193,8 @@ class Conversions(Case):
     def test_unicode_arguments(self):
         """Only ASCII digits, signs and option letters count; the table is
         the Windows test's too."""
-        for name, args, status, out, err in unicode_arguments.CASES:
-            self.expect(
-                name,
-                args,
-                b"",
-                status,
-                unicode_arguments.expected_bytes(out, "\n"),
-                unicode_arguments.expected_bytes(err, "\n"),
-                env={"LC_ALL": "C.UTF-8"},
-            )
+        for name, args, status, out, err in unicode_arguments.runs("\n"):
+            self.expect(name, args, b"", status, out, err, env={"LC_ALL": "C.UTF-8"})
 
     def test_usage(self):
         no_direction = b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\n"

@@ -54,5 +54,8 @@ CASES = [
 ]
 
 
-def expected_bytes(lines, line_end):
-    return "".join(line + line_end for line in lines).encode()
+def runs(line_end):
+    """The cases as (name, arguments, status, standard output, standard
+    error), the streams as bytes with `line_end` after each line."""
+    for name, args, status, out, err in CASES:
+        yield name, args, status, *("".join(line + line_end for line in lines).encode() for lines in (out, err))

@@ -148,15 +148,8 @@ class Conversions(Case):
     def test_unicode_arguments_as_on_linux(self):
         """The wide command line, not the ANSI code page's best fit: "３７"
         is no 37, "－ｆ" no option, and 中 is quoted as it is."""
-        for name, args, status, out, err in unicode_arguments.CASES:
-            self.expect(
-                name,
-                args,
-                b"",
-                status,
-                unicode_arguments.expected_bytes(out, "\r\n"),
-                unicode_arguments.expected_bytes(err, "\r\n"),
-            )
+        for name, args, status, out, err in unicode_arguments.runs("\r\n"):
+            self.expect(name, args, b"", status, out, err)
 
     def test_help_speaks_of_windows(self):
         status, out, err = run(["--help"])
