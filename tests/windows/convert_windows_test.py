@@ -32,8 +32,10 @@ import unicode_arguments
 
 WINE_RUN, PREFIX, PROGRAM, VERSION, PROBE, REGIONAL_PREFIX = sys.argv[1:7]
 # A program under wine starts in seconds on a busy machine; each wait below is
-# bounded well beyond that.
+# bounded well beyond that. Making a wine prefix (the first command in a new
+# one) takes about 20 s.
 BOUND = 120
+PREFIX_BOUND = 900
 REJECT = "' is not a valid floating point value."
 TRY_HELP = b"Try 'kalvit-convert --help' for more information.\r\n"
 # wine takes the Windows regional settings from the Unix locale, which must
@@ -197,7 +199,7 @@ class RegionalSettings(Case):
                     capture_output=True,
                     env=environment(ENGLISH),
                     check=True,
-                    timeout=BOUND * 2,
+                    timeout=PREFIX_BOUND,
                 )
                 status, out, err = run(["-f", "1"], prefix=REGIONAL_PREFIX)
                 self.assertEqual((status, err), (0, b""))
