@@ -3,6 +3,7 @@
 
 #include "line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -14,7 +15,10 @@ namespace kalvit::convert {
 LineReader::LineReader(int fd, std::function<bool()> beforeRead) : fd_(fd), beforeRead_(std::move(beforeRead)) {}
 
 // A line too long for memory is a failed read (ENOMEM): the run stops
-// with the lines before it written, rather than dying.
+// with the lines before it written, rather than dying. That is also so
+// where the system would stop the process instead of failing an
+// allocation (a container's memory limit): a long line grows only while
+// the system says there is room.
 LineReader::Result LineReader::NextAcrossReads(std::string_view& line) {
   try {
     return Gather(line);
@@ -34,6 +38,7 @@ LineReader::Result LineReader::Gather(std::string_view& line) {
       return Result::Line;
     }
     if (pos_ < end_) {  // no "\n" in the block: the line goes on in the next read
+      MakeRoom(end_ - pos_);
       spanning_.append(block_.get() + pos_, end_ - pos_);
       pos_ = end_;
     }
@@ -52,8 +57,18 @@ LineReader::Result LineReader::Gather(std::string_view& line) {
   }
 }
 
+void LineReader::MakeRoom(std::size_t more) {
+  const std::size_t needed = spanning_.size() + more;
+  if (needed <= spanning_.capacity()) return;
+  const std::size_t grown = std::max(needed, 2 * spanning_.capacity());
+  // Room for the line twice over: a rejected line's message quotes it whole.
+  if (grown >= kAskSystemFrom && grown > system_io::AvailableMemory() / 2) throw std::bad_alloc();
+  spanning_.reserve(grown);
+}
+
 std::string_view LineReader::Finish(std::string_view tail) {
   if (spanning_.empty()) return DropCarriageReturn(tail);
+  MakeRoom(tail.size());
   spanning_.append(tail);
   return DropCarriageReturn(spanning_);
 }

@@ -81,10 +81,16 @@ class LineReader {
   Result Gather(std::string_view& line);
   Refilled Refill();
   std::string_view Finish(std::string_view tail);
+  // Grows the spanning line for `more` bytes; throws std::bad_alloc where
+  // the memory cannot be had.
+  void MakeRoom(std::size_t more);
 
   // Small enough that a block read stays in the core's second-level cache
   // until its lines are converted; large enough that the reads cost little.
   static constexpr std::size_t kBlock = std::size_t{1} << 17;
+  // Lines shorter than this grow without asking the system how much memory
+  // is left (the question reads a few files).
+  static constexpr std::size_t kAskSystemFrom = std::size_t{1} << 24;
   int fd_;
   std::function<bool()> beforeRead_;
   std::unique_ptr<char[]> block_;  // not zero-filled: read overwrites it

@@ -14,7 +14,6 @@
 // output buffer, so a million lines take about as long as their arithmetic.
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -23,8 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/conversion.h"
 #include "core/errors.h"
 #include "line_output.h"
@@ -32,6 +29,7 @@
 #include "message_escape.h"
 #include "options.h"
 #include "system_io.h"
+#include "user_separator.h"
 
 namespace {
 
@@ -41,6 +39,7 @@ using kalvit::convert::kProgram;
 using kalvit::convert::LineOutput;
 using kalvit::convert::LineReader;
 using kalvit::convert::Options;
+namespace system_io = kalvit::convert::system_io;
 
 constexpr int kExitConverted = 0;
 constexpr int kExitFailed = 1;
@@ -67,7 +66,7 @@ class ShortMessage {
   // Writes the line to standard error; returns the errno of a failure.
   int Write() {
     text_[used_] = '\n';
-    return kalvit::convert::WriteAll(STDERR_FILENO, std::string_view(text_, used_ + 1));
+    return kalvit::convert::WriteAll(system_io::kStandardErrorFd, std::string_view(text_, used_ + 1));
   }
 
  private:
@@ -87,9 +86,9 @@ class Session {
  public:
   Session(const Options& options, Charset charset)
       : direction_(*options.direction),
-        separator_(options.separator ? *options.separator : kalvit::convert::system_io::LocaleSeparator()),
+        separator_(options.separator ? *options.separator : kalvit::UserDecimalSeparator()),
         charset_(charset),
-        reader_(STDIN_FILENO, [this] { return FlushBoth(); }) {}
+        reader_(system_io::kStandardInputFd, [this] { return FlushBoth(); }) {}
 
   int Run(const std::vector<std::string_view>& texts) {
     try {
@@ -207,8 +206,8 @@ class Session {
   Direction direction_;
   char separator_;
   Charset charset_;
-  LineOutput out_{STDOUT_FILENO};
-  LineOutput err_{STDERR_FILENO};
+  LineOutput out_{system_io::kStandardOutputFd};
+  LineOutput err_{system_io::kStandardErrorFd};
   LineReader reader_;
   std::uint64_t number_ = 0;
   bool anyFailed_ = false;
@@ -219,7 +218,7 @@ class Session {
 // Writes --help or --version, whole lines only, and reports a failed write
 // like any other.
 int WriteInformation(std::string_view text) {
-  LineOutput out(STDOUT_FILENO);
+  LineOutput out(system_io::kStandardOutputFd);
   out.Append(text);
   if (!out.Flush()) {
     WriteSystemMessage("error writing standard output", out.Error());
@@ -231,25 +230,43 @@ int WriteInformation(std::string_view text) {
 int UsageError(std::string_view reason) {
   const std::string message = std::string(kProgram) + ": " + std::string(reason) + "\nTry '" + std::string(kProgram) +
                               " --help' for more information.\n";
-  kalvit::convert::WriteAll(STDERR_FILENO, message);
+  kalvit::convert::WriteAll(system_io::kStandardErrorFd, message);
   return kExitUsage;
 }
 
 // A write error that shows only when the file is closed (NFS, some disks)
-// is a failed write too. Standard output was written with write(2) alone.
+// is a failed write too. Standard output was written without the C
+// library's buffers: closing its descriptor is all that is left.
 int CloseStandardOutput(int status) {
-  if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR) {
-    WriteSystemMessage("error writing standard output", errno);
+  const int error = system_io::Close(system_io::kStandardOutputFd);
+  if (error != 0 && error != EBADF && error != EINTR) {
+    WriteSystemMessage("error writing standard output", error);
     return kExitFailed;
   }
   return status;
 }
 
+// Standard input that is the file standard output writes to would be fed
+// the run's own output, growing until the disk is full: refused before
+// anything is written, as GNU tools do.
+bool ReadsItsOwnOutput(const Options& options) {
+  for (const std::string_view text : options.texts) {
+    if (text == kalvit::convert::kStandardInput)
+      return system_io::IsSameFile(system_io::kStandardInputFd, system_io::kStandardOutputFd);
+  }
+  return false;
+}
+
 int Run(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
-  const Charset charset = kalvit::convert::system_io::LocaleCharset();
+  system_io::PrepareProcess();
+  const Charset charset = system_io::MessageCharset();
+  const std::vector<std::string> arguments = system_io::Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   Options options;
-  if (const auto reason = kalvit::convert::ParseArguments(argc, argv, options, charset)) return UsageError(*reason);
+  if (const auto reason =
+          kalvit::convert::ParseArguments(static_cast<int>(pointers.size()), pointers.data(), options, charset))
+    return UsageError(*reason);
   switch (options.action) {
     case Options::Action::Help:
       return WriteInformation(kalvit::convert::HelpText());
@@ -257,6 +274,10 @@ int Run(int argc, char** argv) {
       return WriteInformation(kalvit::convert::VersionText());
     case Options::Action::Convert:
       break;
+  }
+  if (ReadsItsOwnOutput(options)) {
+    ShortMessage().Add("standard input: input file is output file").Write();
+    return kExitFailed;
   }
   return Session(options, charset).Run(options.texts);
 }

@@ -6,12 +6,15 @@
 #include <array>
 
 #include "kalvit_version.h"
+#include "system_help.h"
 
 namespace kalvit::convert {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: kalvit-convert [OPTION]... [TEXT]...
+// --help: the part every system shares, this system's paragraph
+// (system_help_posix.cpp or system_help_windows.cpp), then the rest.
+constexpr std::string_view kHelpStart = R"(Usage: kalvit-convert [OPTION]... [TEXT]...
 Convert temperatures between degrees Celsius and degrees Fahrenheit with
 exactly the digits of the Kalvit window (15 significant digits, 80-bit
 extended arithmetic).
@@ -26,9 +29,8 @@ as -40 can be given directly.
   -c, --to-celsius     read Fahrenheit, write Celsius
       --separator=C    read and write C as the decimal separator, one
                          printable ASCII character other than a digit, a
-                         sign, "e" or "E"; the default is the locale's
-                         (LC_NUMERIC), or "." when that is not such a
-                         character
+                         sign, "e" or "E"; the default is the user's (see
+                         below), or "." when that is not such a character
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -44,19 +46,22 @@ terminal: C0 controls and DEL as \xHH (ESC is \x1B, a line feed \x0A), the C1
 controls U+0080 to U+009F and the bidirectional controls U+061C, U+200E,
 U+200F, U+202A to U+202E and U+2066 to U+2069 as \uHHHH (right-to-left
 override is \u202E), bytes that are not part of UTF-8 characters as \xHH, and
-a backslash as \\.  In a locale whose character set is not UTF-8 every byte
-above 0x7F is written as \xHH.  Standard output is never escaped.
+a backslash as \\.  Standard output is never escaped.
 
 Errors:
-The first failed write (a full disk, a pipe closed while SIGPIPE is ignored,
-an I/O error) ends the run at once: no more input is read, output written so
-far ends with a whole line, and "kalvit-convert: error writing standard
-output: REASON" goes to standard error (likewise "error writing standard
-error" while it can still be written).  A failed read ends the run with
-"kalvit-convert: error reading standard input: REASON"; a line cut by it is
-not converted.  A usage error gives one line with its reason and a pointer to
---help.
+The first failed write (a full disk, a closed pipe, an I/O error) ends the
+run at once: no more input is read, output written so far ends with a whole
+line, and "kalvit-convert: error writing standard output: REASON" goes to
+standard error (likewise "error writing standard error" while it can still
+be written).  A failed read ends the run with "kalvit-convert: error reading
+standard input: REASON"; a line cut by it is not converted.  Standard input
+that is the file standard output writes to is not read: "kalvit-convert:
+standard input: input file is output file".  A usage error gives one line
+with its reason and a pointer to --help.
 
+)";
+
+constexpr std::string_view kHelpEnd = R"(
 Exit status:
  0  if every text converted
  1  if a text could not be converted, or reading or writing failed
@@ -64,11 +69,21 @@ Exit status:
 
 Examples:
   kalvit-convert -f 37 36.6             print 98.6 and 97.88
-  printf '98.6\n212\n' | kalvit-convert -c
-                                        print 37 and 100
+  kalvit-convert -c < temps             convert each line of temps
   kalvit-convert -f 0 - 100 < temps     convert 0, each line of temps, 100
   kalvit-convert -f --separator=, 36,6  print 97,88
 )";
+
+// The whole text, joined at its first use, so that nothing is allocated
+// before main() (where running out of memory is reported).
+class JoinedHelp {
+ public:
+  operator std::string_view() const {  // implicit: it stands for the text
+    static const std::string text = std::string(kHelpStart).append(kSystemHelp).append(kHelpEnd);
+    return text;
+  }
+};
+const JoinedHelp kHelp;
 
 constexpr std::string_view kSeparatorOption = "--separator";
 

@@ -18,6 +18,8 @@ import tempfile
 import time
 import unittest
 
+import unicode_arguments
+
 PROGRAM = None
 VERSION = None
 BIG_ENDIAN = False
@@ -32,9 +34,15 @@ REJECT = "' is not a valid floating point value."
 TARGET_LOCALES = None
 
 
+# A sanitizer build's settings reach the program whatever environment a case gives.
+SANITIZER_SETTINGS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
 def run(args, stdin=b"", env=None):
     if TARGET_LOCALES and env is not None and "LOCPATH" not in env:
         env = {**env, "LOCPATH": TARGET_LOCALES}
+    if env is not None:
+        env = {**{k: os.environ[k] for k in SANITIZER_SETTINGS if k in os.environ}, **env}
     started = time.monotonic()
     done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False)
     return done.returncode, done.stdout, done.stderr, time.monotonic() - started
@@ -189,6 +197,12 @@ class Conversions(Case):
             "output unescaped", ["-f", "--separator=\\", "36\\6"], b"", 0, b"97\\88\n", b"", env={"LC_ALL": "C"}
         )
 
+    def test_unicode_arguments(self):
+        """Only ASCII digits, signs and option letters count; the table is
+        the Windows test's too."""
+        for name, args, status, out, err in unicode_arguments.runs("\n"):
+            self.expect(name, args, b"", status, out, err, env={"LC_ALL": "C.UTF-8"})
+
     def test_usage(self):
         no_direction = b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\n"
         bad_separator = b"': give one printable ASCII character other than a digit, a sign, " b"'e' or 'E'\n"
@@ -265,8 +279,11 @@ class Conversions(Case):
                     b"\\x1B",
                     b"\\u202E",
                     b"\n 2  if the command line was wrong\n",
+                    b"LC_NUMERIC",
+                    b"SIGPIPE",
                 ):
                     self.assertIn(part, out)
+                self.assertNotIn(b"Windows", out)
                 self.assertEqual(err, b"")
         for args in (["--version"], ["-c", "--version", "1"], ["--version", "--help"]):
             self.expect(

@@ -44,11 +44,12 @@ WRITE_PIPE = message("error writing standard output", errno.EPIPE)
 READ_DIRECTORY = message("error reading standard input", errno.EISDIR)
 READ_CLOSED = message("error reading standard input", errno.EBADF)
 READ_NO_MEMORY = message("error reading standard input", errno.ENOMEM)
+SAME_FILE = b"kalvit-convert: standard input: input file is output file\n"
 MEMORY_EXHAUSTED = b"kalvit-convert: memory exhausted\n"
 REJECT = b"' is not a valid floating point value."
 
 
-def child_setup(close=(), ignore_sigpipe=False, address_space=None):
+def child_setup(close=(), ignore_sigpipe=False, address_space=None, file_size=None):
     def setup():
         if ignore_sigpipe:
             signal.signal(signal.SIGPIPE, signal.SIG_IGN)
@@ -56,6 +57,8 @@ def child_setup(close=(), ignore_sigpipe=False, address_space=None):
             os.close(fd)
         if address_space is not None:
             resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        if file_size is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
 
     return setup
 
@@ -334,6 +337,49 @@ class ClosedDescriptors(Case):
         print(f"standard error closed: ended after {seconds:.3f} s (hang guard {HANG_GUARD} s)")
 
 
+class InputIsOutput(Case):
+    """Standard input that is the file standard output writes to is refused
+    before anything is written (it would grow until the disk is full);
+    the same file opened read-only, another file, or no reading of standard
+    input go on as always. A file size limit (SIGXFSZ past 1 MB) stands in
+    for the full disk should the run feed on itself."""
+
+    LINES = b"37\n100\n"
+
+    def run_on(self, folder, args, stdin_name, stdout_name, stdout_flags):
+        with open(os.path.join(folder, stdin_name), "rb") as stdin:
+            out = os.open(os.path.join(folder, stdout_name), stdout_flags, 0o644)
+            try:
+                status, err, _ = self.run_bounded(args, stdin, out, file_size=1 << 20)
+            finally:
+                os.close(out)
+        with open(os.path.join(folder, "f"), "rb") as f:
+            return status, err, f.read()
+
+    def test_input_file_is_output_file(self):
+        append, write = os.O_WRONLY | os.O_APPEND, os.O_WRONLY
+        # name, arguments, stdin, stdout, its opening, status, stderr, f afterwards
+        rows = [
+            ("< f >> f", ["-f"], "f", "f", append, 1, SAME_FILE, self.LINES),
+            ("< f 1<> f", ["-f"], "f", "f", os.O_RDWR, 1, SAME_FILE, self.LINES),
+            ("< f > f (emptied first)", ["-f"], "f", "f", write | os.O_TRUNC, 1, SAME_FILE, b""),
+            ("< f >> f, a text first", ["-f", "0", "-"], "f", "f", append, 1, SAME_FILE, self.LINES),
+            ("< f >> a hard link to f", ["-f"], "f", "link", append, 1, SAME_FILE, self.LINES),
+            ("texts only, f not read", ["-f", "0"], "f", "f", append, 0, b"", self.LINES + b"32\n"),
+            ("< f 1< f: read-only, so not written", ["-f"], "f", "f", os.O_RDONLY, 1, WRITE_CLOSED, self.LINES),
+            ("< g >> f", ["-f"], "g", "f", append, 0, b"", self.LINES + b"98.6\n212\n"),
+        ]
+        for name, args, stdin_name, stdout_name, flags, status, err, after in rows:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                for file_name in ("f", "g"):
+                    with open(os.path.join(folder, file_name), "wb") as f:
+                        f.write(self.LINES)
+                os.link(os.path.join(folder, "f"), os.path.join(folder, "link"))
+                got_status, got_err, got_after = self.run_on(folder, args, stdin_name, stdout_name, flags)
+                self.assertEqual((got_status, got_err), (status, err))
+                self.assertEqual(got_after[:1000], after)
+
+
 class Memory(Case):
     """Memory running out anywhere: each line of standard output stays the
     line of its text (empty where the text failed, with a message), and a
@@ -463,6 +509,83 @@ class Memory(Case):
         self.assertEqual(process.returncode, 1)
         self.assertEqual(out, b"98.6\n97.88\n")
         self.assertEqual(err, READ_NO_MEMORY)
+
+
+class ContainerMemoryLimit(Case):
+    """An endless line (`< /dev/zero`) where the system would stop the
+    process rather than fail an allocation: a container's memory limit, or
+    little memory left on the machine. The run ends after the lines before
+    it with the reason, having held less than the limit. The limits are
+    shown to the program in a private mount namespace (root and unshare
+    needed; skipped with the reason if not): cgroup v1 and v2 files under
+    /sys/fs/cgroup, and /proc/meminfo, each saying 64 MiB. An address-space
+    limit of 1 GiB keeps a program that ignores them from taking the
+    machine's memory."""
+
+    LIMIT = 64 << 20
+    USED = 1 << 20
+    VIEWS = [
+        # name, files under /sys/fs/cgroup, /proc/meminfo (None: the real one)
+        ("cgroup v1", {"memory/memory.stat": f"hierarchical_memory_limit {LIMIT}\ntotal_rss {USED}\n"}, None),
+        ("cgroup v2", {"memory.max": f"{LIMIT}\n", "memory.stat": f"anon {USED}\nfile 0\n"}, None),
+        ("/proc/meminfo", {}, f"MemTotal: {LIMIT >> 9} kB\nMemAvailable: {LIMIT >> 10} kB\nSwapFree: 0 kB\n"),
+    ]
+
+    def view_script(self, folder, files, meminfo):
+        """The shell commands that mount the view, then run the program."""
+        groups = os.path.join(folder, "cgroup")
+        os.makedirs(groups)
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(groups, name)), exist_ok=True)
+            with open(os.path.join(groups, name), "w", encoding="ascii") as f:
+                f.write(text)
+        script = f"mount --bind {groups} /sys/fs/cgroup"
+        if meminfo is not None:
+            with open(os.path.join(folder, "meminfo"), "w", encoding="ascii") as f:
+                f.write(meminfo)
+            script += f" && mount --bind {folder}/meminfo /proc/meminfo"
+        return script + ' && exec "$0" -f'
+
+    def run_endless(self, script, folder):
+        """Two lines, then zeros for ever; returns status, output, messages
+        and the peak memory the program held (it runs in the shell's place)."""
+        feeder = subprocess.Popen(["sh", "-c", "printf '37\\n36.6\\n'; exec cat /dev/zero"], stdout=subprocess.PIPE)
+        with open(os.path.join(folder, "out"), "w+b") as out, open(os.path.join(folder, "err"), "w+b") as err:
+            started = time.monotonic()
+            process = subprocess.Popen(
+                ["unshare", "-m", "--propagation", "private", "sh", "-c", script, PROGRAM],
+                stdin=feeder.stdout,
+                stdout=out,
+                stderr=err,
+                env={**ENV, "PATH": os.environ.get("PATH", "/usr/bin:/bin")},
+                preexec_fn=child_setup(address_space=1 << 30),
+            )
+            feeder.stdout.close()
+            while True:
+                pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+                if pid != 0:
+                    break
+                if time.monotonic() - started > HANG_GUARD * 4:
+                    process.kill()
+                time.sleep(0.05)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            feeder.kill()
+            feeder.wait()
+            out.seek(0)
+            err.seek(0)
+            return process.returncode, out.read(), err.read(), usage.ru_maxrss << 10
+
+    def test_endless_line_stops_within_the_limit(self):
+        if not MEMORY_LIMIT:
+            self.skipTest("no address-space limit in this build")
+        if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("needs root and unshare -m to show the program a memory limit")
+        for name, files, meminfo in self.VIEWS:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                status, out, err, peak = self.run_endless(self.view_script(folder, files, meminfo), folder)
+                print(f"{name}: the endless line ended at a peak of {peak >> 20} MiB (limit {self.LIMIT >> 20} MiB)")
+                self.assertEqual((status, out, err), (1, b"98.6\n97.88\n", READ_NO_MEMORY))
+                self.assertLess(peak, self.LIMIT)
 
 
 if __name__ == "__main__":

@@ -4,56 +4,39 @@
 
 """Runs the Windows kalvit-convert.exe under wine on cases: "\\r\\n" line ends on
 standard output and standard error, "\\r\\n" or "\\n" taken on input (and a
-Ctrl+Z byte read as a byte, not as the end), the decimal separator of the
-regional settings, the messages and their escapes, usage errors, --help and
---version, a closed pipe, and the exit statuses.
+Ctrl+Z byte read as a byte in piped input, while in a console a line holding
+only Ctrl+Z ends the input), arguments beyond ASCII taken from the wide
+command line exactly as on Linux, the decimal separator of the regional
+settings (also a decimal symbol the user changed, compared with the
+window's function), the messages and their escapes, usage errors, --help and
+--version, a closed pipe, standard input that is standard output's file, and
+the exit statuses.
 
 Usage: convert_windows_test.py WINE_RUN WINE_PREFIX PATH/TO/kalvit-convert.exe VERSION
+                               PATH/TO/user_separator_probe.exe REGIONAL_PREFIX
+(REGIONAL_PREFIX: a wine prefix of its own, whose regional settings the test
+changes; tests/convert, for unicode_arguments, is on PYTHONPATH)
 """
 import os
+import pty
+import resource
+import select
 import subprocess
 import sys
 import tempfile
+import termios
+import time
 import unittest
 
-WINE_RUN, PREFIX, PROGRAM, VERSION = sys.argv[1:5]
+import unicode_arguments
+
+WINE_RUN, PREFIX, PROGRAM, VERSION, PROBE, REGIONAL_PREFIX = sys.argv[1:7]
+# A program under wine starts in seconds on a busy machine; each wait below is
+# bounded well beyond that. Making a wine prefix (the first command in a new
+# one) takes about 20 s.
+BOUND = 120
+PREFIX_BOUND = 900
 REJECT = "' is not a valid floating point value."
-# wine takes the Windows regional settings from the Unix locale, which must
-# exist: both are compiled into a private folder (LOCPATH) by main().
-# English: code page 1252 and "."; German: ",".
-ENGLISH = {"LANG": "en_US.UTF-8"}
-GERMAN = {"LANG": "de_DE.UTF-8"}
-
-
-def run(args, stdin=b"", locale=ENGLISH):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
-    env.update(locale)
-    done = subprocess.run(
-        [WINE_RUN, PREFIX, PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False, timeout=120
-    )
-    return done.returncode, done.stdout, done.stderr
-
-
-# The test case whose subTests the checks are; set by ConvertOnWindows.
-CURRENT = None
-
-
-def check(name, condition, detail=""):
-    with CURRENT.subTest(name):
-        CURRENT.assertTrue(condition, str(detail)[:2000])
-
-
-def expect(name, args, stdin, status, out, err, locale=ENGLISH):
-    got_status, got_out, got_err = run(args, stdin, locale)
-    check(name + ": status", got_status == status, f"{got_status} != {status}; stderr {got_err!r}")
-    check(name + ": stdout", got_out == out, f"{got_out!r} != {out!r}")
-    check(name + ": stderr", got_err == err, f"{got_err!r} != {err!r}")
-
-
-def rejected(number, quoted):
-    return b"kalvit-convert: line %d: '" % number + quoted + REJECT.encode() + b"\r\n"
-
-
 TRY_HELP = b"Try 'kalvit-convert --help' for more information.\r\n"
 # --version after its first line, in the form of the GNU programs.
 COPYRIGHT_NOTICE = (
@@ -62,142 +45,286 @@ COPYRIGHT_NOTICE = (
     b"This is free software: you are free to change and redistribute it.\r\n"
     b"There is NO WARRANTY, to the extent permitted by law.\r\n"
 )
+# wine takes the Windows regional settings from the Unix locale, which must
+# exist: both are compiled into a private folder (LOCPATH) by setUpModule.
+# English: code page 1252 and "."; German: ",".
+ENGLISH = {"LANG": "en_US.UTF-8"}
+GERMAN = {"LANG": "de_DE.UTF-8"}
+LOCALES = tempfile.TemporaryDirectory()
 
 
-def test_cases():
-    # name, arguments, stdin, status, stdout, stderr
-    rows = [
-        ("texts, CRLF out", ["--to-fahrenheit", "37", "36.6"], b"", 0, b"98.6\r\n97.88\r\n", b""),
-        ("to Celsius", ["-c", "98.6", "90.4", "-459.67"], b"", 0, b"37\r\n32.4444444444445\r\n-273.15\r\n", b""),
-        (
-            "input with CRLF and LF",
-            ["-f"],
-            b"37\r\n\r\n1-2\n36.6",
-            1,
-            b"98.6\r\n\r\n\r\n97.88\r\n",
-            rejected(3, b"1-2"),
-        ),
-        ("- among texts", ["-f", "0", "-", "100"], b"37\n", 0, b"32\r\n98.6\r\n212\r\n", b""),
-        ("Ctrl+Z is a byte of the line", ["-f"], b"37\x1a\n100\n", 1, b"\r\n212\r\n", rejected(1, b"37\\x1A")),
-        ("a lone CR is shown escaped", ["-f"], b"5\r\r\n", 1, b"\r\n", rejected(1, b"5\\x0D")),
-        ("controls in an argument", ["-f", "--", "\x1b[2J5"], b"", 1, b"\r\n", rejected(1, b"\\x1B[2J5")),
-        # Code page 1252: every byte above 0x7F is escaped, so a message is ASCII.
-        ("letters beyond ASCII escaped", ["-f", "36,6\u00b0C"], b"", 1, b"\r\n", rejected(1, b"36,6\\xB0C")),
-        ("overflow", ["-f", "1e308"], b"", 1, b"\r\n", b"kalvit-convert: line 1: Floating point overflow.\r\n"),
-        (
-            "missing direction",
-            ["37"],
-            b"",
-            2,
-            b"",
-            b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\r\n" + TRY_HELP,
-        ),
-        (
-            "unknown option",
-            ["--to-kelvin"],
-            b"",
-            2,
-            b"",
-            b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP,
-        ),
-        ("version", ["--version"], b"", 0, f"kalvit-convert (Kalvit) {VERSION}\r\n".encode() + COPYRIGHT_NOTICE, b""),
-        ("separator option", ["-f", "--separator=,", "36,6"], b"", 0, b"97,88\r\n", b""),
-    ]
-    for name, args, stdin, status, out, err in rows:
-        expect(name, args, stdin, status, out, err)
+def environment(locale):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    return {**env, **locale, "LOCPATH": LOCALES.name}
 
 
-def test_regional_separator():
-    expect("English regional settings give '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\r\n\r\n", rejected(2, b"36,6"))
-    expect(
-        "German regional settings give ','",
-        ["-f", "36,6", "36.6"],
-        b"",
-        1,
-        b"97,88\r\n\r\n",
-        rejected(2, b"36.6"),
-        locale=GERMAN,
+def run(args, stdin=b"", locale=ENGLISH, prefix=PREFIX, program=PROGRAM):
+    done = subprocess.run(
+        [WINE_RUN, prefix, program, *args],
+        input=stdin,
+        capture_output=True,
+        env=environment(locale),
+        check=False,
+        timeout=BOUND,
     )
-    expect("--separator overrides them", ["-c", "--separator=.", "98.6"], b"", 0, b"37\r\n", b"", locale=GERMAN)
+    return done.returncode, done.stdout, done.stderr
 
 
-def test_help():
-    status, out, err = run(["--help"])
-    check("help: status 0", status == 0, str(status))
-    check("help: usage line", out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\r\n"), repr(out[:80]))
-    check("help: every line ends in CRLF", b"\n" not in out.replace(b"\r\n", b""), repr(out[:200]))
-    check("help: nothing on stderr", err == b"", repr(err))
+def rejected(number, quoted):
+    return b"kalvit-convert: line %d: '" % number + quoted + REJECT.encode() + b"\r\n"
 
 
-def test_closed_pipe():
-    """The reader goes away: the run ends with one message and status 1."""
-    process = subprocess.Popen(
-        [WINE_RUN, PREFIX, PROGRAM, "-f"],
-        stdin=subprocess.PIPE,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        env={**os.environ, **ENGLISH},
-    )
-    # Written from another thread: the program may stop reading at any time.
-    process.stdout.close()
-    try:
-        _, err = process.communicate(b"37\n" * 2_000_000, timeout=120)
-    except BrokenPipeError:  # the program stopped reading: what is wanted
-        err = process.stderr.read()
-        process.wait(timeout=120)
-    check("closed pipe: status 1", process.returncode == 1, str(process.returncode))
-    lines = err.split(b"\r\n")
-    check(
-        "closed pipe: one message",
-        len(lines) == 2
-        and lines[1] == b""
-        and lines[0] == b"kalvit-convert: error writing standard output: Broken pipe",
-        repr(err),
-    )
-
-
-def make_locales(folder):
+def setUpModule():
     for name in ("en_US", "de_DE"):
         subprocess.run(
-            ["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, name + ".UTF-8")],
+            ["localedef", "-i", name, "-f", "UTF-8", os.path.join(LOCALES.name, name + ".UTF-8")],
             capture_output=True,
             check=False,
         )
-        if not os.path.isdir(os.path.join(folder, name + ".UTF-8")):
-            sys.exit(f"localedef could not build {name}.UTF-8 (package locales)")
-    for locale in (ENGLISH, GERMAN):
-        locale["LOCPATH"] = folder
+        if not os.path.isdir(os.path.join(LOCALES.name, name + ".UTF-8")):
+            raise unittest.SkipTest(f"localedef could not build {name}.UTF-8 (package locales)")
 
 
-class ConvertOnWindows(unittest.TestCase):
-    """Each group of checks a test; each check a subTest, so the checks after
-    a failed one still run."""
+def tearDownModule():
+    LOCALES.cleanup()
 
-    @classmethod
-    def setUpClass(cls):
-        cls.locales = tempfile.TemporaryDirectory()
-        make_locales(cls.locales.name)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.locales.cleanup()
+class Case(unittest.TestCase):
+    maxDiff = 2000
 
-    def setUp(self):
-        global CURRENT
-        CURRENT = self
+    def expect(self, name, args, stdin, status, out, err, locale=ENGLISH):
+        """One run, as a subTest: its status, standard output and standard error."""
+        with self.subTest(name):
+            got_status, got_out, got_err = run(args, stdin, locale)
+            self.assertEqual(got_status, status, f"stderr {got_err[:500]!r}")
+            self.assertEqual(got_out, out)
+            self.assertEqual(got_err, err)
 
+
+class Conversions(Case):
     def test_cases(self):
-        test_cases()
+        # name, arguments, stdin, status, stdout, stderr
+        rows = [
+            ("texts, CRLF out", ["--to-fahrenheit", "37", "36.6"], b"", 0, b"98.6\r\n97.88\r\n", b""),
+            ("to Celsius", ["-c", "98.6", "90.4", "-459.67"], b"", 0, b"37\r\n32.4444444444445\r\n-273.15\r\n", b""),
+            (
+                "input with CRLF and LF",
+                ["-f"],
+                b"37\r\n\r\n1-2\n36.6",
+                1,
+                b"98.6\r\n\r\n\r\n97.88\r\n",
+                rejected(3, b"1-2"),
+            ),
+            ("- among texts", ["-f", "0", "-", "100"], b"37\n", 0, b"32\r\n98.6\r\n212\r\n", b""),
+            (
+                "piped Ctrl+Z is a byte of the line",
+                ["-f"],
+                b"37\x1a\n100\n",
+                1,
+                b"\r\n212\r\n",
+                rejected(1, b"37\\x1A"),
+            ),
+            ("piped Ctrl+Z line is a text", ["-f"], b"\x1a\r\n100\n", 1, b"\r\n212\r\n", rejected(1, b"\\x1A")),
+            ("a lone CR is shown escaped", ["-f"], b"5\r\r\n", 1, b"\r\n", rejected(1, b"5\\x0D")),
+            ("controls in an argument", ["-f", "--", "\x1b[2J5"], b"", 1, b"\r\n", rejected(1, b"\\x1B[2J5")),
+            # Arguments are Unicode: a letter beyond ASCII is quoted as UTF-8.
+            ("letters beyond ASCII", ["-f", "36,6\u00b0C"], b"", 1, b"\r\n", rejected(1, "36,6°C".encode())),
+            # Bytes of piped input that are not UTF-8 are escaped.
+            ("input bytes beyond UTF-8", ["-f"], b"36,6\xb0C\n", 1, b"\r\n", rejected(1, b"36,6\\xB0C")),
+            ("overflow", ["-f", "1e308"], b"", 1, b"\r\n", b"kalvit-convert: line 1: Floating point overflow.\r\n"),
+            (
+                "missing direction",
+                ["37"],
+                b"",
+                2,
+                b"",
+                b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\r\n" + TRY_HELP,
+            ),
+            (
+                "unknown option",
+                ["--to-kelvin"],
+                b"",
+                2,
+                b"",
+                b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP,
+            ),
+            (
+                "version",
+                ["--version"],
+                b"",
+                0,
+                f"kalvit-convert (Kalvit) {VERSION}\r\n".encode() + COPYRIGHT_NOTICE,
+                b"",
+            ),
+            ("separator option", ["-f", "--separator=,", "36,6"], b"", 0, b"97,88\r\n", b""),
+        ]
+        for name, args, stdin, status, out, err in rows:
+            self.expect(name, args, stdin, status, out, err)
 
-    def test_regional_separator(self):
-        test_regional_separator()
+    def test_unicode_arguments_as_on_linux(self):
+        """The wide command line, not the ANSI code page's best fit: "３７"
+        is no 37, "－ｆ" no option, and 中 is quoted as it is."""
+        for name, args, status, out, err in unicode_arguments.runs("\r\n"):
+            self.expect(name, args, b"", status, out, err)
 
-    def test_help(self):
-        test_help()
+    def test_help_speaks_of_windows(self):
+        status, out, err = run(["--help"])
+        self.assertEqual((status, err), (0, b""))
+        self.assertTrue(out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\r\n"), repr(out[:80]))
+        self.assertNotIn(b"\n", out.replace(b"\r\n", b""), "every line ends in CRLF")
+        text = out.decode().replace("\r\n", " ").replace("  ", " ")
+        for part in ("regional settings", "Ctrl+Z", "CR LF", "console"):
+            with self.subTest(f"says {part!r}"):
+                self.assertTrue(part in text, f"{part!r} is missing")
+        for part in ("LC_NUMERIC", "LC_ALL", "SIGPIPE", "printf", "locale"):
+            with self.subTest(f"does not say {part!r}"):
+                self.assertFalse(part in text, f"{part!r} is there")
 
+
+class RegionalSettings(Case):
+    def test_language_gives_the_separator(self):
+        self.expect(
+            "English regional settings give '.'", ["-f", "36.6", "36,6"], b"", 1, b"97.88\r\n\r\n", rejected(2, b"36,6")
+        )
+        self.expect(
+            "German regional settings give ','",
+            ["-f", "36,6", "36.6"],
+            b"",
+            1,
+            b"97,88\r\n\r\n",
+            rejected(2, b"36.6"),
+            locale=GERMAN,
+        )
+        self.expect(
+            "--separator overrides them", ["-c", "--separator=.", "98.6"], b"", 0, b"37\r\n", b"", locale=GERMAN
+        )
+
+    def test_changed_decimal_symbol(self):
+        """The user sets another decimal symbol (Region, Additional settings):
+        kalvit-convert takes it as the window's function does; a symbol that
+        is not one printable ASCII character gives "."."""
+        # decimal symbol in the registry, the separator both take
+        rows = [(",", ","), (";", ";"), ("'", "'"), ("\x1b", "."), ("\u066b", "."), (",,", "."), ("", ".")]
+        for symbol, separator in rows:
+            with self.subTest(f"decimal symbol {symbol!r}"):
+                subprocess.run(
+                    [WINE_RUN, REGIONAL_PREFIX, "reg", "add", r"HKCU\Control Panel\International"]
+                    + ["/v", "sDecimal", "/t", "REG_SZ", "/d", symbol, "/f"],
+                    capture_output=True,
+                    env=environment(ENGLISH),
+                    check=True,
+                    timeout=PREFIX_BOUND,
+                )
+                status, out, err = run(["-f", "1"], prefix=REGIONAL_PREFIX)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(out, f"33{separator}8\r\n".encode())
+                _, window, _ = run([], prefix=REGIONAL_PREFIX, program=PROBE)
+                self.assertEqual(chr(int(window)), separator, "the window's function")
+
+
+class Streams(Case):
     def test_closed_pipe(self):
-        test_closed_pipe()
+        """The reader goes away: the run ends with one message and status 1."""
+        process = subprocess.Popen(
+            [WINE_RUN, PREFIX, PROGRAM, "-f"],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=environment(ENGLISH),
+        )
+        process.stdout.close()
+        try:
+            _, err = process.communicate(b"37\n" * 2_000_000, timeout=BOUND)
+        except BrokenPipeError:  # the program stopped reading: what is wanted
+            err = process.stderr.read()
+            process.wait(timeout=BOUND)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(err, b"kalvit-convert: error writing standard output: Broken pipe\r\n")
+
+    def test_input_file_is_output_file(self):
+        """`kalvit-convert -f < f >> f` is refused before anything is written.
+        (A file size limit of 64 MiB stops a run that would feed on itself.)"""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "f")
+            with open(path, "wb") as f:
+                f.write(b"37\r\n100\r\n")
+            with open(path, "rb") as stdin, open(path, "ab") as stdout:
+                done = subprocess.run(
+                    [WINE_RUN, PREFIX, PROGRAM, "-f"],
+                    stdin=stdin,
+                    stdout=stdout,
+                    stderr=subprocess.PIPE,
+                    env=environment(ENGLISH),
+                    timeout=BOUND,
+                    check=False,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 20, 64 << 20)),
+                )
+            with open(path, "rb") as f:
+                after = f.read(1000)
+        self.assertEqual(
+            (done.returncode, done.stderr, after),
+            (1, b"kalvit-convert: standard input: input file is output file\r\n", b"37\r\n100\r\n"),
+        )
+
+
+class Console(unittest.TestCase):
+    """kalvit-convert.exe in a console (wine makes one on a terminal): typed
+    lines are answered, a line holding only Ctrl+Z (then Enter) ends the
+    input as in any Windows program, Ctrl+Z inside a line is a character of
+    it, and typed text beyond ASCII is read as Unicode."""
+
+    def type_lines(self, lines):
+        """Types each line and Enter; returns the exit status (None: still
+        running when the bound ran out) and everything the console showed."""
+        controller, terminal = pty.openpty()
+        attributes = termios.tcgetattr(terminal)
+        attributes[3] &= ~termios.ISIG  # Ctrl+Z goes to the program, not to the terminal's job control
+        termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+        process = subprocess.Popen(
+            [WINE_RUN, PREFIX, PROGRAM, "-f"],
+            stdin=terminal,
+            stdout=terminal,
+            stderr=terminal,
+            env=environment(ENGLISH),
+            start_new_session=True,
+        )
+        os.close(terminal)
+        shown = b""
+        try:
+            # Typed once wine's console has the terminal (in raw mode, so
+            # that Enter comes as a key, not as the terminal's line end).
+            deadline = time.monotonic() + BOUND
+            while termios.tcgetattr(controller)[3] & termios.ICANON and time.monotonic() < deadline:
+                time.sleep(0.1)
+            for line in lines:
+                os.write(controller, line + b"\r")
+            while process.poll() is None and time.monotonic() < deadline:
+                if select.select([controller], [], [], 0.2)[0]:
+                    try:
+                        shown += os.read(controller, 65536)
+                    except OSError:  # the terminal's last program has gone
+                        break
+            return process.poll(), shown
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(controller)
+
+    def test_ctrl_z_line_ends_console_input(self):
+        # typed lines, exit status, texts the console shows
+        rows = [
+            ([b"37", b"\x1a"], 0, [b"98.6"]),
+            ([b"37\x1a", b"100", b"\x1a"], 1, [b"'37\\x1A" + REJECT.encode(), b"212"]),
+            (["中".encode(), b"\x1a"], 1, ["'中".encode() + REJECT.encode()]),
+        ]
+        for lines, status, texts in rows:
+            with self.subTest(repr(lines)):
+                got_status, shown = self.type_lines(lines)
+                self.assertEqual(got_status, status, repr(shown[-300:]))
+                for text in texts:
+                    self.assertIn(text, shown)
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)
