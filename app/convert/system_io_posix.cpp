@@ -93,7 +93,9 @@ GroupPaths OwnGroups() {
     const std::size_t first = line.find(':');
     const std::size_t second = line.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
-    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    // The controllers, between commas: ",cpu,memory," holds ",memory,".
+    std::string controllers(1, ',');
+    controllers.append(line, first + 1, second - first - 1).push_back(',');
     if (controllers == ",,") {
       paths.v2 = line.substr(second + 1);
     } else if (controllers.find(",memory,") != std::string::npos) {
