@@ -64,7 +64,7 @@ def gpl3():
     return read("/usr/share/common-licenses/GPL-3")
 
 
-# The MinGW-w64 pieces a static link may take, first match counts.
+# The MinGW-w64 pieces a static link may take.
 PIECES = [
     Piece(
         name="GCC runtime libraries (libstdc++, libgcc)",
@@ -85,7 +85,7 @@ PIECES = [
     Piece(
         name="MinGW-w64 runtime (start-up code, C runtime glue, import libraries)",
         package="mingw-w64-x86-64-dev",
-        files=r".*\.(a|o)",
+        files=r"(?!lib(win)?pthread\.a).*\.(a|o)",  # all else of the package: winpthreads has its own
         licence="ZPL-2.1 AND MIT AND BSD-3-Clause AND BSD-2-Clause AND ISC AND LicenseRef-MinGW-w64-runtime-public-domain",
         copyright="Copyright (c) 2009-2016 the mingw-w64 project and the contributors named below",
         stanzas=r"\*$|mingw-w64-crt/",
@@ -391,6 +391,11 @@ def json_document(found, version):
     }
 
 
+# Each component's notice starts with this line (licence texts hold numbered
+# and underlined headings of their own).
+SECTION = "*" * 79
+
+
 def rule(title, char="="):
     return f"{title}\n{char * len(title)}\n"
 
@@ -428,6 +433,7 @@ def notices_text(found, version, qt):
     shared = {}
     for number, (_, c) in enumerate(ordered(found), 1):
         section = [
+            SECTION,
             rule(f"{number}. {c['name']} {c['version']}", "-"),
             f"Linked into: {', '.join(sorted(c['programs']))} ({', '.join(sorted(c['files']))})",
             f"Origin: {c['origin']}",

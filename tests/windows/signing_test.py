@@ -45,7 +45,13 @@ class Signing(unittest.TestCase):
         for path in (KALVIT, CONVERT, SETUP):
             out = os.path.join(cls.folder.name, os.path.basename(path))
             done = run(
-                "cmake", f"-DKEY={cls.key}", f"-DCERT={cls.cert}", f"-DIN={path}", f"-DOUT={out}", "-P", SIGN_CMAKE
+                "cmake",
+                f"-DKEY={cls.key}",
+                f"-DCERT={cls.cert}",
+                f"-DUNSIGNED={path}",
+                f"-DSIGNED={out}",
+                "-P",
+                SIGN_CMAKE,
             )
             if done.returncode != 0:
                 raise RuntimeError(done.stdout + done.stderr)
@@ -72,9 +78,8 @@ class Signing(unittest.TestCase):
         self.assertEqual(converted.stdout, "98.6\n")
         installed = run(WINE_RUN, PREFIX, self.signed[os.path.basename(SETUP)], "/S")
         self.assertEqual(installed.returncode, 0, installed.stderr)
-        folder = os.path.join(PREFIX, "drive_c", "Program Files", "Kalvit")
-        with open(os.path.join(folder, "kalvit.exe"), "rb") as file:
-            self.assertEqual(verify(file.name, self.cert).returncode, 0)
+        version = run(WINE_RUN, PREFIX, "C:\\Program Files\\Kalvit\\kalvit.exe", "--version")
+        self.assertEqual(version.stdout.strip(), "kalvit (Kalvit) 1.0")
 
 
 if __name__ == "__main__":

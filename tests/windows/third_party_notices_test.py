@@ -40,13 +40,12 @@ def read_bytes(path):
 
 
 def sections(text):
-    """Title line -> body of each numbered section ("12. Name version")."""
+    """Title -> body of each component's notice (after a line of stars, its
+    title "12. Name version" underlined)."""
     found = {}
-    lines = text.split("\r\n")
-    starts = [i for i in range(len(lines) - 1) if re.match(r"\d+\. ", lines[i]) and re.fullmatch(r"-+", lines[i + 1])]
-    for index, start in enumerate(starts):
-        end = starts[index + 1] if index + 1 < len(starts) else len(lines)
-        found[re.sub(r"^\d+\. ", "", lines[start])] = "\n".join(lines[start + 2 : end])
+    for part in text.split("\r\n" + third_party.SECTION + "\r\n")[1:]:
+        title, _, body = part.partition("\r\n")
+        found[re.sub(r"^\d+\. ", "", title)] = body.replace("\r\n", "\n")
     return found
 
 
@@ -70,7 +69,7 @@ class Notices(unittest.TestCase):
         for component in FOUND.values():
             title = f"{component['name']} {component['version']}"
             with self.subTest(component=title):
-                self.assertIn(title, self.sections, "no notice")
+                self.assertTrue(title in self.sections, "no notice")
                 body = self.sections[title]
                 self.assertIn("Licence: " + third_party.licence_expression(component["licences"]), body)
                 linked = [line for line in body.splitlines() if line.startswith("Linked into: ")]

@@ -30,7 +30,9 @@ WINE_RUN, PREFIX, KALVIT, CLIPBOARD, SETUP, ZIP, MAKENSIS, NSI = sys.argv[1:9]
 NSIS_DEFINES = sys.argv[9:]
 CAPTION = "华氏与摄氏换算 V1.0"
 BOUND = 300  # seconds for any one condition; a busy machine needs a few
-RUNNING, OLD_WINDOWS = 32, 1150  # the installer's exit statuses
+# The installer's exit statuses, as wine hands them on: their low 8 bits
+# (1150 is 126).
+RUNNING, OLD_WINDOWS = 32, 1150 % 256
 HOME = tempfile.mkdtemp(prefix="kalvit-e2e-home.")
 ENGLISH = {"LANG": "en_US.UTF-8"}
 CHINESE = {"LANG": "zh_CN.UTF-8"}
@@ -181,8 +183,10 @@ def uninstall():
 
 
 def uninstall_in_place():
-    """The uninstaller run where it is, waited for: its exit status."""
-    return wine(FOLDER + "\\uninstall.exe", "/S", "_?=" + FOLDER).returncode
+    """The uninstaller run where it is, waited for: its exit status. The
+    folder after _?= must not be quoted: given in words, wine joins them with
+    spaces and quotes none."""
+    return wine(FOLDER + "\\uninstall.exe", "/S", *("_?=" + FOLDER).split(" ")).returncode
 
 
 def state():
