@@ -24,15 +24,15 @@ import subprocess
 import sys
 from dataclasses import dataclass, field
 
-# Debian's copyright-file licence names -> SPDX identifiers.
+# Debian's copyright-file licence names -> SPDX identifiers (others become
+# LicenseRef-MinGW-w64-<name>).
 DEBIAN_LICENCES = {
     "expat": "MIT",
     "BSD-3-clause": "BSD-3-Clause",
     "BSD-2-clause": "BSD-2-Clause",
+    "BSD-2-clause-NetBSD": "BSD-2-Clause",
     "ISC": "ISC",
     "ZPL-2.1": "ZPL-2.1",
-    "GPL-3+": "GPL-3.0-or-later",
-    "LGPL-2.1+": "LGPL-2.1-or-later",
 }
 # Older or loose names in Qt's attribution files -> SPDX identifiers.
 LOOSE_IDS = {"GPL-2.0": "GPL-2.0-only", "LGPL-2.1": "LGPL-2.1-only", "or": "OR", "and": "AND", "with": "WITH"}
@@ -46,8 +46,8 @@ class Piece:
     name: str
     package: str  # the package that ships its files (dpkg -S)
     files: str  # regular expression on the linked file's name
-    licence: str  # SPDX expression
     copyright: str
+    licence: str = ""  # SPDX expression; without it, made from the stanzas' licences
     stanzas: str = ""  # regular expression on the Files: lines of the package's copyright file
     texts: list = field(default_factory=list)  # functions giving further licence texts
 
@@ -61,6 +61,7 @@ def gcc_exception():
 
 
 def gpl3():
+    """The GNU General Public License, version 3"""
     return read("/usr/share/common-licenses/GPL-3")
 
 
@@ -78,7 +79,6 @@ PIECES = [
         name="winpthreads (MinGW-w64 POSIX threads)",
         package="mingw-w64-x86-64-dev",
         files=r"lib(win)?pthread\.a",
-        licence="MIT AND BSD-3-Clause",
         copyright="Copyright (c) 2011-2016 mingw-w64 project; Copyright (c) 2010 Lockless Inc.",
         stanzas=r"mingw-w64-libraries/winpthreads/(?!tests)",
     ),
@@ -86,9 +86,8 @@ PIECES = [
         name="MinGW-w64 runtime (start-up code, C runtime glue, import libraries)",
         package="mingw-w64-x86-64-dev",
         files=r"(?!lib(win)?pthread\.a).*\.(a|o)",  # all else of the package: winpthreads has its own
-        licence="ZPL-2.1 AND MIT AND BSD-3-Clause AND BSD-2-Clause AND ISC AND LicenseRef-MinGW-w64-runtime-public-domain",
         copyright="Copyright (c) 2009-2016 the mingw-w64 project and the contributors named below",
-        stanzas=r"\*$|mingw-w64-crt/",
+        stanzas=r"\*$|mingw-w64-crt/(?!profile/|testcases/)",  # not the profiler and tests
     ),
 ]
 
@@ -275,7 +274,7 @@ def upstream_version(debian_version):
 
 def copyright_stanzas(package, pattern):
     """The paragraphs of a package's machine-readable copyright file whose
-    Files match, followed by the licence texts they name."""
+    Files match, followed by the licence texts they name; and those names."""
     text = read(f"/usr/share/doc/{package}/copyright")
     paragraphs = [p for p in re.split(r"\n\s*\n", text) if p.strip()]
     chosen, licences = [], []
@@ -289,7 +288,16 @@ def copyright_stanzas(package, pattern):
         first = paragraph.splitlines()[0]
         if first.startswith("License:") and first[len("License:") :].strip() in licences:
             chosen.append(paragraph)
-    return "\n\n".join(chosen)
+    return "\n\n".join(chosen), licences
+
+
+def debian_licence_expression(names):
+    ids = []
+    for name in names:
+        identifier = DEBIAN_LICENCES.get(name, "LicenseRef-MinGW-w64-" + re.sub(r"[^A-Za-z0-9.-]+", "-", name))
+        if identifier not in ids:
+            ids.append(identifier)
+    return " AND ".join(ids)
 
 
 class System:
@@ -316,14 +324,17 @@ class System:
 
     def details(self, piece, package):
         texts = {}
+        licence = piece.licence
         if piece.stanzas:
-            texts[f"{piece.name}: Debian's copyright file of {package}"] = copyright_stanzas(package, piece.stanzas)
+            text, names = copyright_stanzas(package, piece.stanzas)
+            texts[f"{piece.name}: Debian's copyright file of {package}"] = text
+            licence = licence or debian_licence_expression(names)
         for text in piece.texts:
-            texts[text.__doc__.split(",")[0].strip() if text.__doc__ else text.__name__] = text()
+            texts[text.__doc__.split(",")[0].strip()] = text()
         return {
             "name": piece.name,
             "version": upstream_version(package_version(package)),
-            "licences": {piece.licence},
+            "licences": {licence},
             "copyrights": {piece.copyright},
             "origin": f"Debian package {package} {package_version(package)}",
             "texts": texts,
