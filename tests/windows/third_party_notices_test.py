@@ -10,7 +10,6 @@ entry in third-party.json; both text files are CR LF; the zip holds them.
 Usage: third_party_notices_test.py THIRD_PARTY_PY BUILD_DIR QT_PREFIX QT_DATA
            NOTICES.txt COPYING.txt third-party.json ZIP PROGRAM=MAP...
 """
-import importlib.util
 import json
 import os
 import re
@@ -20,9 +19,8 @@ import zipfile
 
 THIRD_PARTY_PY, BUILD_DIR, QT_PREFIX, QT_DATA, NOTICES, COPYING, JSON, ZIP = sys.argv[1:9]
 MAPS = [tuple(arg.split("=", 1)) for arg in sys.argv[9:]]
-spec = importlib.util.spec_from_file_location("third_party", THIRD_PARTY_PY)
-third_party = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(third_party)
+sys.path.insert(0, os.path.dirname(os.path.abspath(THIRD_PARTY_PY)))
+import third_party  # noqa: E402  (the build's own notices code, beside the path given)
 
 QT = third_party.Qt(QT_PREFIX, QT_DATA)
 FOUND = third_party.components(MAPS, BUILD_DIR, QT, third_party.System())
