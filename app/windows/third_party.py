@@ -210,6 +210,7 @@ class Qt:
             "copyrights": copyrights,
             "origin": f"Qt {self.version} (qtbase), Debian source package qt6-base {self.data['qt_source_version']}",
             "texts": {},
+            "references": {},
         }
 
     def third_party(self, piece):
@@ -221,6 +222,7 @@ class Qt:
             "copyrights": {piece["copyright"].strip()},
             "origin": f"bundled with Qt {self.version} ({piece['attribution_file']})",
             "texts": {piece["name"]: piece["licence_text"]},
+            "references": {ref: piece["licence_text"] for ref in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", licence)},
         }
 
 
@@ -274,30 +276,35 @@ def upstream_version(debian_version):
 
 def copyright_stanzas(package, pattern):
     """The paragraphs of a package's machine-readable copyright file whose
-    Files match, followed by the licence texts they name; and those names."""
+    Files match, followed by the licence texts they name; and those texts
+    by licence name."""
     text = read(f"/usr/share/doc/{package}/copyright")
     paragraphs = [p for p in re.split(r"\n\s*\n", text) if p.strip()]
-    chosen, licences = [], []
+    chosen, licences = [], {}
     for paragraph in paragraphs:
         files = re.search(r"^Files:(.*(?:\n[ \t].*)*)", paragraph, re.M)
         if files and any(re.match(pattern, f) for f in files.group(1).split()):
             chosen.append(paragraph)
-            name = re.search(r"^License:\s*(\S.*)$", paragraph, re.M).group(1).strip()
-            licences += [n for n in re.split(r"\s+(?:and|or)\s+", name) if n not in licences]
+            licence = re.search(r"^License:\s*(\S.*)$((?:\n[ \t].*)*)", paragraph, re.M)
+            for name in re.split(r"\s+(?:and|or)\s+", licence.group(1).strip()):
+                licences.setdefault(name, debian_text(licence.group(2)))
     for paragraph in paragraphs:
-        first = paragraph.splitlines()[0]
-        if first.startswith("License:") and first[len("License:") :].strip() in licences:
+        first, _, body = paragraph.partition("\n")
+        name = first[len("License:") :].strip()
+        if first.startswith("License:") and name in licences:
             chosen.append(paragraph)
+            licences[name] = licences[name] or debian_text(body)
     return "\n\n".join(chosen), licences
 
 
-def debian_licence_expression(names):
-    ids = []
-    for name in names:
-        identifier = DEBIAN_LICENCES.get(name, "LicenseRef-MinGW-w64-" + re.sub(r"[^A-Za-z0-9.-]+", "-", name))
-        if identifier not in ids:
-            ids.append(identifier)
-    return " AND ".join(ids)
+def debian_text(body):
+    """A licence text as a copyright file holds it: indented, "." for an empty line."""
+    lines = [line[1:] if line.startswith(" ") else line for line in body.strip("\n").splitlines()]
+    return "\n".join("" if line.strip() == "." else line for line in lines)
+
+
+def debian_licence_id(name):
+    return DEBIAN_LICENCES.get(name, "LicenseRef-MinGW-w64-" + re.sub(r"[^A-Za-z0-9.-]+", "-", name))
 
 
 class System:
@@ -325,10 +332,15 @@ class System:
     def details(self, piece, package):
         texts = {}
         licence = piece.licence
+        references = {}
         if piece.stanzas:
-            text, names = copyright_stanzas(package, piece.stanzas)
+            text, licences = copyright_stanzas(package, piece.stanzas)
             texts[f"{piece.name}: Debian's copyright file of {package}"] = text
-            licence = licence or debian_licence_expression(names)
+            ids = list(dict.fromkeys(debian_licence_id(name) for name in licences))
+            licence = licence or " AND ".join(ids)
+            references = {
+                debian_licence_id(n): t for n, t in licences.items() if debian_licence_id(n).startswith("LicenseRef-")
+            }
         for text in piece.texts:
             texts[text.__doc__.split(",")[0].strip()] = text()
         return {
@@ -338,6 +350,7 @@ class System:
             "copyrights": {piece.copyright},
             "origin": f"Debian package {package} {package_version(package)}",
             "texts": texts,
+            "references": references,
         }
 
 
@@ -383,10 +396,14 @@ def ordered(found):
 
 
 def json_document(found, version):
+    references = {}
+    for component in found.values():
+        references.update(component["references"])
     return {
         "format": "kalvit-third-party 1",
         "product": "Kalvit",
         "version": version,
+        "license_refs": dict(sorted(references.items())),
         "components": [
             {
                 "name": c["name"],

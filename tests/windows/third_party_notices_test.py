@@ -19,6 +19,7 @@ import zipfile
 
 THIRD_PARTY_PY, BUILD_DIR, QT_PREFIX, QT_DATA, NOTICES, COPYING, JSON, ZIP = sys.argv[1:9]
 MAPS = [tuple(arg.split("=", 1)) for arg in sys.argv[9:]]
+SPDX_LISTS = "/usr/lib/python3/dist-packages/reuse/resources"
 sys.path.insert(0, os.path.dirname(os.path.abspath(THIRD_PARTY_PY)))
 import third_party  # noqa: E402  (the build's own notices code, beside the path given)
 
@@ -94,6 +95,24 @@ class Notices(unittest.TestCase):
         for component in self.json["components"]:
             with self.subTest(component=component["name"]):
                 self.assertTrue(component["copyright"].strip())
+
+    def test_licences_are_spdx_expressions(self):
+        """Every identifier is on the SPDX list (as Debian's reuse ships it)
+        or a LicenseRef- whose text the JSON holds."""
+        known = set()
+        for name, key in (("licenses.json", "licenseId"), ("exceptions.json", "licenseExceptionId")):
+            with open(os.path.join(SPDX_LISTS, name), encoding="utf-8") as file:
+                data = json.load(file)
+            known |= {entry[key] for entry in data.get("licenses", data.get("exceptions", []))}
+        for component in self.json["components"]:
+            for word in re.findall(r"[A-Za-z0-9.+:-]+", component["license"]):
+                if word in ("AND", "OR", "WITH"):
+                    continue
+                with self.subTest(component=component["name"], identifier=word):
+                    if word.startswith("LicenseRef-"):
+                        self.assertTrue(self.json["license_refs"].get(word, "").strip())
+                    else:
+                        self.assertIn(word, known)
 
     def test_says_how_to_use_another_qt(self):
         for needed in (QT.data["qt_source_version"], QT.data["configure_options"], "scripts/windows-qt.sh"):
