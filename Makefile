@@ -83,14 +83,22 @@ test-web: deps
 
 # Windows x86-64 (see docs/windows.md). Qt for Windows is built once into
 # a cache outside the clone (scripts/windows-qt.sh); the programs link it
-# statically.
+# statically. With KALVIT_SIGN_KEY and KALVIT_SIGN_CERT (files) the programs
+# and the installer are signed (KALVIT_SIGN_TIMESTAMP: a time-stamp server).
 WINDOWS_QT = $(shell scripts/windows-qt.sh prefix)
+KALVIT_SIGN_KEY ?=
+KALVIT_SIGN_CERT ?=
+KALVIT_SIGN_TIMESTAMP ?=
 
 windows-qt: deps
 	@scripts/windows-qt.sh build
+	@scripts/windows-qt.sh notices
 
 windows: windows-qt
-	KALVIT_WINDOWS_QT=$(WINDOWS_QT) cmake --preset windows
+	KALVIT_WINDOWS_QT=$(WINDOWS_QT) cmake --preset windows \
+	  -DKALVIT_SIGN_KEY=$(if $(KALVIT_SIGN_KEY),$(abspath $(KALVIT_SIGN_KEY))) \
+	  -DKALVIT_SIGN_CERT=$(if $(KALVIT_SIGN_CERT),$(abspath $(KALVIT_SIGN_CERT))) \
+	  -DKALVIT_SIGN_TIMESTAMP=$(KALVIT_SIGN_TIMESTAMP)
 	cmake --build --preset windows -j $(JOBS)
 	cp build/windows/kalvit-*-windows-x64.zip build/windows/kalvit-*-setup.exe .
 	@ls -l kalvit-*-windows-x64.zip kalvit-*-setup.exe

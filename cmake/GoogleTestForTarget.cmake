@@ -17,3 +17,13 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(GTest REQUIRED)
 endif()
+
+# How the suites' cases are listed (gtest_discover_tests runs each program with
+# --gtest_list_tests). Cross builds run it under their emulator (wine, qemu),
+# whose start on a busy machine can take many seconds: there the listing waits
+# until ctest starts, rather than racing the parallel build after each link,
+# and every listing may take up to 10 minutes (GoogleTest's default is 5 s).
+set(KALVIT_GTEST_DISCOVERY DISCOVERY_TIMEOUT 600)
+if(CMAKE_CROSSCOMPILING)
+  list(APPEND KALVIT_GTEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
+endif()

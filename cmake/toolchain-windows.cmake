@@ -14,7 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Windows 10 is the oldest the programs run on (Qt's Windows platform imports
+# SHCORE.dll and the WinRT core API sets): the PE header's operating-system and
+# subsystem versions say 10.0, so an older Windows refuses them at load.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-static -Wl,--major-os-version,10,--minor-os-version,0,--major-subsystem-version,10,--minor-subsystem-version,0")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
-# Listing a test program's cases starts wine: more than GoogleTest's 5 s on a busy machine.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_TIMEOUT 60)

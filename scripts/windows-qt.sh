@@ -9,6 +9,8 @@
 #   scripts/windows-qt.sh prefix   prints the install prefix this recipe maps to (nothing is built)
 #   scripts/windows-qt.sh present  exits 0 when that prefix is complete, 1 otherwise
 #   scripts/windows-qt.sh build    builds it unless it is already there (about 7,400 CPU-seconds)
+#   scripts/windows-qt.sh notices  writes what the programs' third-party notices need from Qt's
+#                                  source into the prefix, unless it is there (a build does it too)
 #
 # The prefix is keyed by a hash of the recipe (the source package's version, the toolchain and
 # the configure options below), so it is rebuilt only when one of them changes. KALVIT_CACHE_DIR moves the cache (default /var/cache/kalvit); QT_BUILD_JOBS sets the
@@ -47,9 +49,33 @@ configure_options=(
 recipe_hash=$(printf '%s\n' "$qt_version" "$toolchain" "${configure_options[@]}" | sha256sum | cut -c1-12)
 prefix="$cache_dir/qt6-windows-x64-$recipe_hash"
 
-usage() { echo "usage: $0 prefix|present|build" >&2; exit 2; }
+usage() { echo "usage: $0 prefix|present|build|notices" >&2; exit 2; }
 
 present() { [[ -f $prefix/.complete ]]; }
+
+# What the third-party notices need from Qt's source (its attribution files, licences and the
+# licence lines of its sources) and how this Qt was built, kept beside it: the source is deleted
+# after the build. Not part of the recipe's hash: it changes nothing in the built Qt.
+notices_data=$prefix/share/kalvit/qt-notices.json
+write_notices_data() {
+  python3 "$(dirname "$0")/windows-qt-notices.py" "$1" "$notices_data" \
+    "qt_version=${qt_version%%+*}" qt_source_package=qt6-base "qt_source_version=$qt_version" \
+    "configure_options=${configure_options[*]}"
+}
+
+# For a prefix built before the build kept that data: the same source, fetched again into a
+# temporary folder.
+notices() {
+  present || { echo "Windows Qt: $prefix is not built (make windows-qt)" >&2; exit 1; }
+  [[ -f $notices_data ]] && return
+  ensure_deb_src
+  notices_work=$(mktemp -d)
+  trap 'rm -rf "$notices_work"' EXIT
+  echo "Windows Qt: reading the notices from qt6-base $qt_version into $notices_data"
+  (cd "$notices_work" && apt-get source --only-source -q qt6-base="$qt_version" > source.log 2>&1) ||
+    { cat "$notices_work/source.log" >&2; exit 1; }
+  write_notices_data "$(find "$notices_work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)"
+}
 
 # apt-get source needs deb-src entries; Debian 12 lists its archives in deb822 form in
 # /etc/apt/sources.list.d/debian.sources (older machines in /etc/apt/sources.list). The source
@@ -112,6 +138,7 @@ build() {
     cmake --build . --parallel "$jobs"
     cmake --install .
   ) > "$work/build.log" 2>&1 || { tail -n 60 "$work/build.log" >&2; echo "Windows Qt: build failed, log in $work/build.log" >&2; exit 1; }
+  write_notices_data "$src"
   echo "qt6-base $qt_version, built in $((SECONDS - start)) s" > "$prefix/.complete"
   rm -rf "$work"
   echo "Windows Qt: $prefix built in $((SECONDS - start)) s ($(du -sh "$prefix" | cut -f1))"
@@ -121,5 +148,6 @@ case ${1:-} in
   prefix) echo "$prefix" ;;
   present) present ;;
   build) build ;;
+  notices) notices ;;
   *) usage ;;
 esac
