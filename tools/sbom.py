@@ -16,7 +16,9 @@ JSON document (standard library only).
 The component list is a JSON object {"components": [...]}, each component an
 object with "name", "version", "license" (an SPDX licence expression),
 "copyright" and "programs" (the executables that link it, such as
-"kalvit.exe").
+"kalvit.exe"). A licence not on the SPDX list is named LicenseRef-...; its
+text is under "license_refs" ({"LicenseRef-...": "text"}), and the document
+carries it as extracted licensing information.
 
 The document's time is SOURCE_DATE_EPOCH when set (make release sets the last
 commit's), so a rebuilt release gets the same document; its namespace is made
@@ -145,10 +147,10 @@ def created_time():
     return moment.strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
-def document(download, checksum, packages, relationships, described):
+def document(download, checksum, packages, relationships, described, extracted=None):
     name = os.path.basename(download)
     namespace = uuid.uuid5(uuid.NAMESPACE_URL, f"kalvit:{name}:{checksum}")
-    return {
+    doc = {
         "spdxVersion": "SPDX-2.3",
         "dataLicense": "CC0-1.0",
         "SPDXID": "SPDXRef-DOCUMENT",
@@ -165,6 +167,9 @@ def document(download, checksum, packages, relationships, described):
         ]
         + relationships,
     }
+    if extracted:
+        doc["hasExtractedLicensingInfos"] = extracted
+    return doc
 
 
 def package(spdxid, name, version, license_expression, copyright_text, purpose, **extra):
@@ -307,7 +312,11 @@ def deb_document(deb):
 # --- The Windows downloads --------------------------------------------------
 
 
+LICENSE_REF = re.compile(r"LicenseRef-[A-Za-z0-9.-]+")
+
+
 def load_components(path):
+    """The components and the texts of the licences they name by LicenseRef-."""
     with open(path, encoding="utf-8") as stream:
         data = json.load(stream)
     components = data.get("components") if isinstance(data, dict) else None
@@ -321,11 +330,20 @@ def load_components(path):
         if not isinstance(component["programs"], list):
             raise SbomError(f"{where} ({component['name']}): \"programs\" is not a list")
         check_license_expression(component["license"], f"{where} ({component['name']})")
-    return components
+    texts = data.get("license_refs") or {}
+    used = sorted({ref for component in components for ref in LICENSE_REF.findall(component["license"])})
+    for ref in used:
+        if not isinstance(texts.get(ref), str) or not texts[ref].strip():
+            raise SbomError(f'{path}: {ref} is used, but "license_refs" holds no text for it')
+    return components, {ref: texts[ref] for ref in used}
+
+
+def extracted_licences(texts):
+    return [{"licenseId": ref, "extractedText": text, "name": ref[len("LicenseRef-") :]} for ref, text in texts.items()]
 
 
 def windows_document(components_path, version, download):
-    components = load_components(components_path)
+    components, licence_texts = load_components(components_path)
     checksum = sha256(download)
     name = os.path.basename(download)
     download_id = spdx_id("Download", name)
@@ -376,7 +394,7 @@ def windows_document(components_path, version, download):
         )
         for program in component["programs"]:
             relationships.append(relation(program_ids[program], "STATIC_LINK", spdxid))
-    return document(download, checksum, packages, relationships, download_id)
+    return document(download, checksum, packages, relationships, download_id, extracted_licences(licence_texts))
 
 
 def write(doc, out):

@@ -120,6 +120,30 @@ def check_document(doc):
             problems.append(f"package {number}: SPDXID {spdxid} is used twice")
         ids.add(spdxid)
     problems += check_relationships(doc, ids)
+    problems += check_licence_references(doc, packages)
+    return problems
+
+
+def check_licence_references(doc, packages):
+    """Every LicenseRef- a package names is declared with its text, once."""
+    problems = []
+    declared = set()
+    for number, info in enumerate(doc.get("hasExtractedLicensingInfos", []), 1):
+        ref = info.get("licenseId") if isinstance(info, dict) else None
+        if not isinstance(ref, str) or not re.fullmatch(r"LicenseRef-[A-Za-z0-9.-]+", ref):
+            problems.append(f"extracted licence {number}: licenseId {ref!r} is not LicenseRef- and letters, digits")
+        elif ref in declared:
+            problems.append(f"extracted licence {number}: {ref} is declared twice")
+        if not isinstance(info, dict) or not text(info.get("extractedText")):
+            problems.append(f"extracted licence {number}: no extractedText")
+        declared.add(ref)
+    for entry in packages:
+        if not isinstance(entry, dict):
+            continue
+        for field in ("licenseConcluded", "licenseDeclared"):
+            for ref in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", str(entry.get(field, ""))):
+                if ref not in declared:
+                    problems.append(f"package {entry.get('name', '?')}: {field} names {ref}, which is not declared")
     return problems
 
 

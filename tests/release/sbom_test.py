@@ -45,6 +45,8 @@ def spdx_identifiers():
 
 
 LICENSES, EXCEPTIONS = spdx_identifiers()
+with open(FIXTURE, encoding="utf-8") as fixture:
+    LICENSE_REFS = json.load(fixture)["license_refs"]
 
 
 def unknown_identifiers(expression):
@@ -149,7 +151,12 @@ class WindowsDownloads(Folder):
                 self.assertEqual(
                     described["licenseConcluded"],
                     "GPL-3.0-or-later AND LGPL-3.0-only AND (FTL OR GPL-2.0-only) AND MIT AND BSD-3-Clause"
-                    " AND GPL-3.0-or-later WITH GCC-exception-3.1",
+                    " AND GPL-3.0-or-later WITH GCC-exception-3.1 AND LicenseRef-MinGW-w64-public-domain",
+                )
+                # A licence off the SPDX list travels with its text.
+                self.assertEqual(
+                    [(info["licenseId"], info["extractedText"]) for info in doc["hasExtractedLicensingInfos"]],
+                    [("LicenseRef-MinGW-w64-public-domain", LICENSE_REFS["LicenseRef-MinGW-w64-public-domain"])],
                 )
                 for entry in doc["packages"]:
                     for field in ("licenseConcluded", "licenseDeclared"):
@@ -206,13 +213,15 @@ class WindowsDownloads(Folder):
             ("listed twice", lambda c: c.append(copy.deepcopy(c[0])), "is listed twice"),
             ("no components", lambda c: c.clear(), 'no list of components under "components"'),
         ]
+        rows.append(("a LicenseRef without its text", change(0, license="LicenseRef-Unknown"), "LicenseRef-Unknown"))
         for number, (name, mutate, message) in enumerate(rows):
             with self.subTest(name):
                 components = copy.deepcopy(self.components)
+                refs = dict(LICENSE_REFS)
                 mutate(components)
                 faulty = self.path("faulty.json")
                 with open(faulty, "w", encoding="utf-8") as stream:
-                    json.dump({"components": components}, stream)
+                    json.dump({"components": components, "license_refs": refs}, stream)
                 out = self.path(f"faulty-{number}.spdx.json")
                 done = generate("windows", faulty, "1.0", self.path("kalvit-1.0-setup.exe"), out)
                 self.assertEqual(done.returncode, 1, done.stderr)
@@ -256,6 +265,16 @@ class WindowsDownloads(Folder):
                 "dangling relationship",
                 lambda d: d["relationships"][1].update(relatedSpdxElement="SPDXRef-X"),
                 "'SPDXRef-X'",
+            ),
+            (
+                "an undeclared LicenseRef",
+                lambda d: d.pop("hasExtractedLicensingInfos"),
+                "names LicenseRef-MinGW-w64-public-domain, which is not declared",
+            ),
+            (
+                "a LicenseRef without text",
+                lambda d: d["hasExtractedLicensingInfos"][0].update(extractedText=""),
+                "no extractedText",
             ),
             (
                 "describes nothing",
