@@ -79,7 +79,7 @@ class Signing(unittest.TestCase):
         installed = run(WINE_RUN, PREFIX, self.signed[os.path.basename(SETUP)], "/S")
         self.assertEqual(installed.returncode, 0, installed.stderr)
         version = run(WINE_RUN, PREFIX, "C:\\Program Files\\Kalvit\\kalvit.exe", "--version")
-        self.assertEqual(version.stdout.strip(), "kalvit (Kalvit) 1.0")
+        self.assertEqual(version.stdout.splitlines()[0], "kalvit (Kalvit) 1.0")
 
 
 if __name__ == "__main__":

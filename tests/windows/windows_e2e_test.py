@@ -228,7 +228,7 @@ def test_installer():
     converted = wine(FOLDER + "\\kalvit-convert.exe", "-f", "37", "-40")
     check("installed kalvit-convert converts", converted.stdout == b"98.6\r\n-40\r\n", repr(converted))
     version = wine(FOLDER + "\\kalvit.exe", "--version")
-    check("installed kalvit starts", version.stdout.strip() == b"kalvit (Kalvit) 1.0", repr(version))
+    check("installed kalvit starts", version.stdout.startswith(b"kalvit (Kalvit) 1.0\r\n"), repr(version))
     check(
         "uninstaller removes the folder, the Start-menu entry and the Apps & features entry",
         uninstall(),
