@@ -81,7 +81,8 @@ class Signing(unittest.TestCase):
         installed = run(WINE_RUN, PREFIX, self.signed[os.path.basename(SETUP)], "/S")
         self.assertEqual(installed.status, 0, installed.err)
         version = run(WINE_RUN, PREFIX, "C:\\Program Files\\Kalvit\\kalvit.exe", "--version")
-        self.assertEqual(version.out.strip(), "kalvit (Kalvit) 1.0")
+        # --version's first line; the copyright and licence lines follow it.
+        self.assertEqual(version.out.splitlines()[:1], ["kalvit (Kalvit) 1.0"])
 
 
 if __name__ == "__main__":

@@ -265,7 +265,8 @@ class WindowsEndToEnd(ProgramCase):
         converted = wine(FOLDER + "\\kalvit-convert.exe", "-f", "37", "-40")
         self.check("installed kalvit-convert converts", converted.out == b"98.6\r\n-40\r\n", repr(converted))
         version = wine(FOLDER + "\\kalvit.exe", "--version")
-        self.check("installed kalvit starts", version.out.strip() == b"kalvit (Kalvit) 1.0", repr(version))
+        # --version's first line; the copyright and licence lines follow it.
+        self.check("installed kalvit starts", version.out.splitlines()[:1] == [b"kalvit (Kalvit) 1.0"], repr(version))
         self.check(
             "uninstaller removes the folder, the Start-menu entry and the Apps & features entry",
             uninstall(),
