@@ -70,8 +70,12 @@ def main():
             if mawk:
                 scale.append(timed([mawk, '{printf "%.15g\\n", $1*9/5+32}'], lines))
 
-    ns = lambda runs, i: statistics.median(r[i] for r in runs) / LINES * 1e9
-    row = lambda label, value, unit: print(f"  {label:<52}{value:8.1f} {unit}")
+    def ns(runs, i):
+        return statistics.median(r[i] for r in runs) / LINES * 1e9
+
+    def row(label, value, unit):
+        print(f"  {label:<52}{value:8.1f} {unit}")
+
     print()
     print(f"Command line: {LINES:,} lines (the five texts above in turn), Celsius to Fahrenheit;")
     print(f"CPU time, median of {ROUNDS} rounds, each running the program and the road in turn")

@@ -10,7 +10,8 @@ double, which overflows to INF for the last text), the ratios software/x87
 (goal <= 1.0) and (strtod+snprintf)/software (goal >= 3), the same per stage
 (read, formula, write), and the time to read 1 MB and 10 MB digit texts
 (growth ~10x). Figures are medians of Google Benchmark's repetitions."""
-import json, sys
+import json
+import sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 # Median of the repetitions, in nanoseconds.
@@ -24,6 +25,12 @@ head = f"{'text':<22}{'software':>10}{'x87':>10}{'strtod+snprintf':>17}{'sw/x87'
 print(head)
 print("-" * len(head))
 worst_hw, worst_libc = 0.0, float("inf")
+
+
+def cell(v):
+    return f"{v:10.1f}" if v else f"{'-':>10}"
+
+
 for t in texts:
     sw = median.get(f"road/software/{t}")
     hw = median.get(f"road/x87/{t}")
@@ -33,7 +40,6 @@ for t in texts:
     ratio_libc = libc / sw if sw and libc else float("nan")
     worst_hw = max(worst_hw, ratio_hw)
     worst_libc = min(worst_libc, ratio_libc)
-    cell = lambda v: f"{v:10.1f}" if v else f"{'-':>10}"
     print(f"{t:<22}{cell(sw)}{cell(hw)}{libc:17.1f}{ratio_hw:9.2f}{ratio_libc:9.2f}{cell(libc_formula)}")
 print(f"goal sw/x87 <= 1.0: worst {worst_hw:.2f} -> {'met' if worst_hw <= 1.0 else 'NOT met'}")
 print(f"goal libc/sw >= 3: worst {worst_libc:.2f} -> {'met' if worst_libc >= 3 else 'NOT met'}")

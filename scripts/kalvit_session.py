@@ -75,6 +75,18 @@ def click():
     xdotool("click", "1")
 
 
+def end(process, grace):
+    """Ends `process` with SIGTERM, or SIGKILL when it is still there after
+    `grace` seconds, and reaps it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(grace)
+
+
 class Program:
     """The program running on the current display."""
 
@@ -89,13 +101,7 @@ class Program:
         self._app = None
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(5)
+        end(self.process, 5)
 
     def __enter__(self):
         return self
@@ -297,7 +303,10 @@ def take_screenshots(build, out, scheme=None):
     kalvit-error.png."""
     path, grabber = tools(build)
     os.makedirs(out, exist_ok=True)
-    shot = lambda name: os.path.join(out, name)  # noqa: E731
+
+    def shot(name):
+        return os.path.join(out, name)
+
     move_pointer(1000, 740)  # away from where the window opens
     with tempfile.TemporaryDirectory(prefix="kalvit-scheme.") as config, Program(
         path, accessible=True, extra_env=colour_scheme_environment(scheme, config)

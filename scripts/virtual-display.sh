@@ -24,6 +24,7 @@ server=$!
 trap 'kill $server 2>/dev/null; rm -f "$fdfile"; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
 for _ in $(seq 200); do [[ -s $fdfile ]] && break; sleep 0.05; done
 [[ -s $fdfile ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
+DISPLAY=":$(head -n1 "$fdfile")"
+export DISPLAY
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -30,7 +30,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 CONDITION = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)")
 # Conditions on these systems alone are false in a Windows build.
 OTHER_SYSTEMS = re.compile(
-    r"\bQ_OS_(DARWIN|MACOS|MAC|OSX|APPLE|IOS|TVOS|WATCHOS|UNIX|LINUX|ANDROID|WASM|QNX|VXWORKS|INTEGRITY|HURD|FREEBSD|NETBSD|OPENBSD|SOLARIS|HPUX|AIX|CYGWIN)\b"
+    r"\bQ_OS_(DARWIN|MACOS|MAC|OSX|APPLE|IOS|TVOS|WATCHOS|UNIX|LINUX|ANDROID|WASM|QNX|VXWORKS|INTEGRITY|HURD"
+    r"|FREEBSD|NETBSD|OPENBSD|SOLARIS|HPUX|AIX|CYGWIN)\b"
 )
 SPDX = re.compile(r"SPDX-License-Identifier:\s*(.+?)\s*(?:\*/)?$", re.MULTILINE)
 TARGET = re.compile(r"qt_internal_add_(?:module|plugin)\(\s*(\w+)")

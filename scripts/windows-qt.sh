@@ -92,9 +92,8 @@ ensure_deb_src() {
         sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
       fi
       if [[ -f /etc/apt/sources.list ]]; then
-        sed -n -e 's/^deb \(.*\)/\1/p' /etc/apt/sources.list | while read -r line; do
-          set -- $line
-          printf '\nTypes: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n' "$1" "$2" "${*:3}"
+        sed -n -e 's/^deb \(.*\)/\1/p' /etc/apt/sources.list | while read -r -a words; do
+          printf '\nTypes: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n' "${words[0]}" "${words[1]}" "${words[*]:2}"
         done
       fi
     } > "$list.tmp"

@@ -6,8 +6,8 @@
 #   wine-run.sh PREFIX PROGRAM [ARG]...
 # The prefix is made on first use (wineboot, about 20 s) with Mono and Gecko
 # switched off, Windows 10 as the version wine reports, and the dialog fonts
-# mapped to fonts this machine has, so every run starts from the same state. Exit status and standard streams are the
-# program's.
+# mapped to fonts this machine has, so every run starts from the same state.
+# Exit status and standard streams are the program's.
 #
 # Nothing is written outside the prefix: wine's menu builder, which turns
 # Start-menu entries into desktop files and icons, is off, and wine sees a home
@@ -32,7 +32,7 @@ if [[ ! -f $ready ]]; then
   if [[ ! -f $ready ]]; then
     rm -rf "$prefix" "$HOME"
     mkdir -p "$HOME"
-    DISPLAY= "$wine" wineboot -i > /dev/null 2>&1
+    DISPLAY='' "$wine" wineboot -i > /dev/null 2>&1
     # wine's own default is Windows 7; Kalvit is made for Windows 10 and 11.
     "$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f > /dev/null 2>&1
     # Qt's default dialog font has no face in wine's own set: name ones that exist.

@@ -386,7 +386,7 @@ def components(maps, own_dir, qt, system):
 
 def licence_expression(licences):
     ordered = sorted(licences)
-    return ordered[0] if len(ordered) == 1 else " AND ".join(f"({l})" if " OR " in l else l for l in ordered)
+    return ordered[0] if len(ordered) == 1 else " AND ".join(f"({e})" if " OR " in e else e for e in ordered)
 
 
 def ordered(found):
@@ -439,9 +439,8 @@ def notices_text(found, version, qt):
     ]
     listing = []
     for number, (_, c) in enumerate(ordered(found), 1):
-        listing.append(
-            f"{number:3}. {c['name']} {c['version']} ({', '.join(sorted(c['programs']))}): {licence_expression(c['licences'])}"
-        )
+        programs = ", ".join(sorted(c["programs"]))
+        listing.append(f"{number:3}. {c['name']} {c['version']} ({programs}): {licence_expression(c['licences'])}")
     parts.append("\n".join(listing) + "\n")
     parts.append(
         rule("Using Kalvit with another Qt", "-")

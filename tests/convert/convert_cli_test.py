@@ -15,18 +15,19 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
-import unittest
 
+import kalvit_testing
 import unicode_arguments
+from kalvit_testing import Messages, ProgramCase
 
 PROGRAM = None
 VERSION = None
 BIG_ENDIAN = False
 # A hang guard for an answer that takes about a millisecond.
 HANG_GUARD = 30
+# A run's guard: the test's own limit in CTest, which no single run may need.
+RUN_GUARD = 300
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-REJECT = "' is not a valid floating point value."
 
 
 # A big-endian target's C library cannot read the build machine's compiled
@@ -43,43 +44,16 @@ def run(args, stdin=b"", env=None):
         env = {**env, "LOCPATH": TARGET_LOCALES}
     if env is not None:
         env = {**{k: os.environ[k] for k in SANITIZER_SETTINGS if k in os.environ}, **env}
-    started = time.monotonic()
-    done = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env, check=False)
-    return done.returncode, done.stdout, done.stderr, time.monotonic() - started
+    return kalvit_testing.run([PROGRAM, *args], stdin, env=env, guard=RUN_GUARD)
 
 
-class Case(unittest.TestCase):
-    maxDiff = 2000
-
-    def expect(self, name, args, stdin, status, out, err, env=None):
-        """One run, as a subTest: its status, standard output and standard error."""
-        with self.subTest(name):
-            got_status, got_out, got_err, _ = run(args, stdin, env)
-            self.assertEqual(got_status, status, f"stderr {got_err[:500]!r}")
-            self.assertEqual(got_out, out)
-            self.assertEqual(got_err, err)
+class Case(ProgramCase):
+    def run_program(self, args, stdin, env=None):
+        return run(args, stdin, env)
 
 
-def line_error(number, message):
-    return f"kalvit-convert: line {number}: {message}\n".encode()
-
-
-def rejected(number, text):
-    return line_error(number, "'" + text + REJECT)
-
-
-def escaped_rejection(number, quoted):
-    return b"kalvit-convert: line %d: '" % number + quoted + REJECT.encode() + b"\n"
-
-
-TRY_HELP = b"Try 'kalvit-convert --help' for more information.\n"
-# --version after its first line, in the form of the GNU programs.
-COPYRIGHT_NOTICE = (
-    b"Copyright (C) 2026 The Kalvit developers.\n"
-    b"License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-    b"This is free software: you are free to change and redistribute it.\n"
-    b"There is NO WARRANTY, to the extent permitted by law.\n"
-)
+SAID = Messages("\n")
+line_error, rejected, TRY_HELP = SAID.line_error, SAID.rejected, SAID.try_help
 
 
 class Conversions(Case):
@@ -179,7 +153,7 @@ class Conversions(Case):
                         stdin,
                         1,
                         b"\n",
-                        escaped_rejection(1, quoted),
+                        rejected(1, quoted),
                         env={"LC_ALL": locale},
                     )
         # A line feed can only come inside an argument.
@@ -189,7 +163,7 @@ class Conversions(Case):
             b"",
             1,
             b"\n0\n",
-            escaped_rejection(1, b"1\\x0A2"),
+            rejected(1, b"1\\x0A2"),
             env={"LC_ALL": "C.UTF-8"},
         )
         # Standard output is never escaped: the separator is written as given.
@@ -291,7 +265,7 @@ class Conversions(Case):
                 args,
                 b"",
                 0,
-                f"kalvit-convert (Kalvit) {VERSION}\n".encode() + COPYRIGHT_NOTICE,
+                SAID.version(VERSION),
                 b"",
                 env={"LC_ALL": "C"},
             )
@@ -461,4 +435,4 @@ if __name__ == "__main__":
                 check=False,
             )
             TARGET_LOCALES = target_locales
-        unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--big-endian"]], verbosity=2)
+        kalvit_testing.main([a for a in sys.argv[3:] if a != "--big-endian"])

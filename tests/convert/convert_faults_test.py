@@ -23,7 +23,9 @@ import sys
 import tempfile
 import threading
 import time
-import unittest
+
+import kalvit_testing
+from kalvit_testing import Messages, ProgramCase
 
 PROGRAM = None
 INJECTION = None
@@ -34,8 +36,11 @@ ENV = {"LC_ALL": "C"}
 HANG_GUARD = 30.0
 
 
+SAID = Messages("\n")
+
+
 def message(what, code):
-    return f"kalvit-convert: {what}: {os.strerror(code)}\n".encode()
+    return SAID.said(f"{what}: {os.strerror(code)}")
 
 
 WRITE_FULL = message("error writing standard output", errno.ENOSPC)
@@ -44,9 +49,9 @@ WRITE_PIPE = message("error writing standard output", errno.EPIPE)
 READ_DIRECTORY = message("error reading standard input", errno.EISDIR)
 READ_CLOSED = message("error reading standard input", errno.EBADF)
 READ_NO_MEMORY = message("error reading standard input", errno.ENOMEM)
-SAME_FILE = b"kalvit-convert: standard input: input file is output file\n"
-MEMORY_EXHAUSTED = b"kalvit-convert: memory exhausted\n"
-REJECT = b"' is not a valid floating point value."
+SAME_FILE = SAID.said(SAID.SAME_FILE)
+MEMORY_EXHAUSTED = SAID.said("memory exhausted")
+REJECT = SAID.REJECT.encode()
 
 
 def child_setup(close=(), ignore_sigpipe=False, address_space=None, file_size=None):
@@ -61,6 +66,19 @@ def child_setup(close=(), ignore_sigpipe=False, address_space=None, file_size=No
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
 
     return setup
+
+
+def start(args, stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV, **setup):
+    """kalvit-convert started with `args`; `setup`: what its process sets
+    up before the program runs (child_setup)."""
+    preexec = child_setup(**setup) if setup else None
+    return subprocess.Popen([PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr, env=env, preexec_fn=preexec)
+
+
+def run(args, stdin, env=ENV, guard=HANG_GUARD, **setup):
+    """kalvit-convert run to its end within `guard` seconds: a Ran."""
+    preexec = child_setup(**setup) if setup else None
+    return kalvit_testing.run([PROGRAM, *args], stdin, env=env, guard=guard, preexec_fn=preexec)
 
 
 def endless(text):
@@ -81,7 +99,7 @@ def fahrenheit(celsius):
     return f"{whole}.{tenth}" if tenth else f"{whole}"
 
 
-class Case(unittest.TestCase):
+class Case(ProgramCase):
     def finish(self, process, started):
         """Waits within the hang guard; returns (status, seconds)."""
         try:
@@ -94,9 +112,7 @@ class Case(unittest.TestCase):
 
     def run_bounded(self, args, stdin, stdout, stderr=subprocess.PIPE, **setup):
         started = time.monotonic()
-        process = subprocess.Popen(
-            [PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=stderr, env=ENV, preexec_fn=child_setup(**setup)
-        )
+        process = start(args, stdin, stdout, stderr, **setup)
         # Messages are few; reading after the end cannot block the program.
         status, seconds = self.finish(process, started)
         err = b""
@@ -136,14 +152,7 @@ class FailedWrites(Case):
     def test_closed_pipe_with_sigpipe_ignored(self):
         source = endless("37")
         started = time.monotonic()
-        process = subprocess.Popen(
-            [PROGRAM, "-f"],
-            stdin=source.stdout,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            env=ENV,
-            preexec_fn=child_setup(ignore_sigpipe=True),
-        )
+        process = start(["-f"], source.stdout, ignore_sigpipe=True)
         source.stdout.close()
         first = process.stdout.readline()
         process.stdout.close()  # as `head -1` does
@@ -213,9 +222,7 @@ class FullDisk(Case):
 
     def convert_count_into(self, out, **env):
         source = "".join(f"{i}\n" for i in range(1, self.COUNT + 1)).encode()
-        process = subprocess.Popen(
-            [PROGRAM, "-f"], stdin=subprocess.PIPE, stdout=out, stderr=subprocess.PIPE, env={**ENV, **env}
-        )
+        process = start(["-f"], subprocess.PIPE, out, env={**ENV, **env})
         try:
             process.stdin.write(source)
         except BrokenPipeError:  # it stopped reading, as it should
@@ -310,19 +317,11 @@ class ClosedDescriptors(Case):
             ]
             for name, args, stdin, close, status, out, err in rows:
                 with self.subTest(name):
-                    done = subprocess.run(
-                        [PROGRAM, *args],
-                        stdin=stdin,
-                        capture_output=True,
-                        env=ENV,
-                        preexec_fn=child_setup(close=close),
-                        timeout=HANG_GUARD,
-                        check=False,
-                    )
-                    self.assertEqual(done.returncode, status)
+                    ran = run(args, stdin, close=close)
+                    self.assertEqual(ran.status, status)
                     if out is not None:
-                        self.assertEqual(done.stdout, out)
-                    self.assertEqual(done.stderr, err)
+                        self.assertEqual(ran.out, out)
+                    self.assertEqual(ran.err, err)
         finally:
             os.close(directory)
 
@@ -432,18 +431,11 @@ class Memory(Case):
         messages = {2: b"'" + bad + REJECT, 4: b"'1-2" + REJECT}
         for mode in ("KALVIT_FAIL_NEW_AT", "KALVIT_FAIL_NEW_FROM"):
             for call in range(1, 500):
-                done = subprocess.run(
-                    [PROGRAM, "-f"],
-                    input=stdin,
-                    capture_output=True,
-                    env={**ENV, "LD_PRELOAD": INJECTION, mode: str(call)},
-                    timeout=HANG_GUARD,
-                    check=False,
-                )
+                ran = run(["-f"], stdin, env={**ENV, "LD_PRELOAD": INJECTION, mode: str(call)})
                 with self.subTest(f"{mode}={call}"):
-                    self.check_outcome(done.returncode, done.stdout, done.stderr, expected, messages)
-                if done.stdout == b"\n".join(expected) + b"\n" and done.stderr == (
-                    b"".join(b"kalvit-convert: line %d: %s\n" % (n, m) for n, m in sorted(messages.items()))
+                    self.check_outcome(ran.status, ran.out, ran.err, expected, messages)
+                if ran.out == b"\n".join(expected) + b"\n" and ran.err == (
+                    b"".join(SAID.line_error(n, m) for n, m in sorted(messages.items()))
                 ):
                     break  # past the last allocation of the run
             print(f"{mode}: calls 1 to {call - 1} of operator new failed in turn " f"(the run makes {call - 1})")
@@ -457,34 +449,17 @@ class Memory(Case):
             for megabytes in range(140, 460, 40):
                 with self.subTest(f"ulimit -v {megabytes << 10}"):
                     source.seek(0)
-                    done = subprocess.run(
-                        [PROGRAM, "-f"],
-                        stdin=source,
-                        capture_output=True,
-                        env=ENV,
-                        timeout=HANG_GUARD * 4,
-                        preexec_fn=child_setup(address_space=megabytes << 20),
-                        check=False,
-                    )
-                    self.check_outcome(
-                        done.returncode, done.stdout, done.stderr, [b"", b"98.6", b"212"], {1: b"'" + bad + REJECT}
-                    )
+                    ran = run(["-f"], source, guard=HANG_GUARD * 4, address_space=megabytes << 20)
+                    self.check_outcome(ran.status, ran.out, ran.err, [b"", b"98.6", b"212"], {1: b"'" + bad + REJECT})
                     print(
-                        f"ulimit -v {megabytes << 10}: {done.stdout!r}, "
-                        f"{done.stderr[:60]!r}{'...' if len(done.stderr) > 60 else ''}"
+                        f"ulimit -v {megabytes << 10}: {ran.out!r}, "
+                        f"{ran.err[:60]!r}{'...' if len(ran.err) > 60 else ''}"
                     )
 
     def test_line_too_long_for_memory(self):
         """Under a 300 MB address-space limit, a 600 MB line cannot be held:
         the lines before it are written and the run ends with the reason."""
-        process = subprocess.Popen(
-            [PROGRAM, "-f"],
-            stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            env=ENV,
-            preexec_fn=child_setup(address_space=300 << 20),
-        )
+        process = start(["-f"], subprocess.PIPE, address_space=300 << 20)
 
         def feed():
             try:
@@ -591,4 +566,4 @@ class ContainerMemoryLimit(Case):
 if __name__ == "__main__":
     PROGRAM, INJECTION = sys.argv[1], sys.argv[2]
     MEMORY_LIMIT = "--no-memory-limit" not in sys.argv[3:]
-    unittest.main(argv=[sys.argv[0], *[a for a in sys.argv[3:] if a != "--no-memory-limit"]], verbosity=2)
+    kalvit_testing.main([a for a in sys.argv[3:] if a != "--no-memory-limit"])

@@ -21,6 +21,8 @@ import sys
 import tempfile
 import unittest
 
+import kalvit_testing
+
 CONVERT = None
 WINDOW = None
 # A hang guard for programs that answer in well under a second.
@@ -93,24 +95,18 @@ def make_locales(folder):
 
 
 def convert_separator(env):
-    done = subprocess.run([CONVERT, "-f", "1"], capture_output=True, env=env, timeout=HANG_GUARD, check=False)
-    out = done.stdout
-    if done.returncode != 0 or len(out) != 5 or out[:2] != b"33" or out[3:] != b"8\n":
-        return f"unexpected output {out!r}, status {done.returncode}"
+    ran = kalvit_testing.run([CONVERT, "-f", "1"], None, env=env, guard=HANG_GUARD)
+    out = ran.out
+    if ran.status != 0 or len(out) != 5 or out[:2] != b"33" or out[3:] != b"8\n":
+        return f"unexpected output {out!r}, status {ran.status}"
     return chr(out[2])
 
 
 def window_separator(env):
-    done = subprocess.run(
-        [WINDOW],
-        capture_output=True,
-        env={**env, "QT_QPA_PLATFORM": "offscreen"},
-        timeout=HANG_GUARD,
-        check=False,
-    )
-    if done.returncode != 0:
-        return f"status {done.returncode}: {done.stderr[-300:]!r}"
-    return chr(int(done.stdout))
+    ran = kalvit_testing.run([WINDOW], None, env={**env, "QT_QPA_PLATFORM": "offscreen"}, guard=HANG_GUARD)
+    if ran.status != 0:
+        return f"status {ran.status}: {ran.err[-300:]!r}"
+    return chr(int(ran.out))
 
 
 class SeparatorRule(unittest.TestCase):
@@ -137,4 +133,4 @@ class SeparatorRule(unittest.TestCase):
 
 if __name__ == "__main__":
     CONVERT, WINDOW = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    kalvit_testing.main(sys.argv[3:])

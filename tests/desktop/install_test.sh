@@ -31,7 +31,7 @@ for line in 'Type=Application' 'Name=Kalvit' 'Name[zh_CN]=华氏与摄氏换算'
   'StartupWMClass=kalvit'; do
   grep -qxF "$line" "$entry" || fail "desktop entry lacks '$line'"
 done
-grep -q '^Comment=' "$entry" && grep -q '^Comment\[zh_CN\]=' "$entry" || fail "comment missing"
+{ grep -q '^Comment=' "$entry" && grep -q '^Comment\[zh_CN\]=' "$entry"; } || fail "comment missing"
 desktop-file-validate "$entry" || fail "desktop entry does not validate"
 
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
@@ -54,7 +54,7 @@ assert struct.unpack('>II', data[16:24]) == (size, size)
 PY
 done
 svg=$prefix/share/icons/hicolor/scalable/apps/kalvit.svg
-[[ -f $svg ]] && grep -q '<svg' "$svg" || fail "scalable icon missing"
+{ [[ -f $svg ]] && grep -q '<svg' "$svg"; } || fail "scalable icon missing"
 
 # Manual pages: gzip -9n (no file name, no time stamp), and man reads them.
 for page in kalvit kalvit-convert; do

@@ -78,6 +78,8 @@ done
 [[ $("$usr/bin/kalvit-convert" -f 37 -40) == $'98.6\n-40' ]] || fail "kalvit-convert -f 37 -40"
 
 # The window: mapped on a virtual display, then closed by SIGTERM, status 0.
+# The inner bash expands $1 and $pid itself.
+# shellcheck disable=SC2016
 "$here/../../scripts/virtual-display.sh" bash -c '
   "$1" & pid=$!
   timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null || { kill -9 $pid; exit 3; }

@@ -16,24 +16,23 @@ accessibility bus, heard through the AT-SPI events a screen reader receives.
   walks the controls in their visual order.
 
 Usage: accessibility_test.py PATH_TO_KALVIT   (inside an X session with a
-D-Bus session bus, e.g. scripts/virtual-display.sh dbus-run-session -- ...)
+D-Bus session bus, e.g. scripts/virtual-display.sh dbus-run-session -- ...;
+scripts/, for kalvit_session, on PYTHONPATH)
 """
-import os
 import subprocess
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
-import pyatspi  # noqa: E402
-from gi.repository import GLib  # noqa: E402
+import pyatspi
+from gi.repository import GLib
 from kalvit_session import (
     TITLE,
     STEP_TIMEOUT,
     GaveUp,
     Program,
     centre,
-    keys,  # noqa: E402
+    keys,
     move_pointer,
     text_of,
     type_text,

@@ -5,15 +5,14 @@
 """End-to-end test: the real program on an X display, typed at with xdotool,
 its boxes read back through the accessibility bus (AT-SPI).
 
-Usage: e2e_test.py PATH_TO_KALVIT   (inside an X session with a D-Bus session bus)
+Usage: e2e_test.py PATH_TO_KALVIT   (inside an X session with a D-Bus session bus;
+scripts/, for kalvit_session, on PYTHONPATH)
 """
-import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
-import pyatspi  # noqa: E402
-from kalvit_session import TITLE, STEP_TIMEOUT, GaveUp, Program, keys, text_of, type_text, wait_for  # noqa: E402
+import pyatspi
+from kalvit_session import TITLE, STEP_TIMEOUT, GaveUp, Program, keys, text_of, type_text, wait_for
 
 PROGRAM = None
 

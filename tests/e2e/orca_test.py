@@ -23,7 +23,8 @@ Orca refuses to start while another Orca of the same user runs, so the test
 holds a lock (a fixed file in /tmp) while its Orca runs and waits for it.
 
 Usage: orca_test.py PATH_TO_KALVIT   (inside an X session with a D-Bus session
-bus, e.g. scripts/virtual-display.sh dbus-run-session -- ...)
+bus, e.g. scripts/virtual-display.sh dbus-run-session -- ...; scripts/, for
+kalvit_session, on PYTHONPATH)
 """
 import fcntl
 import os
@@ -38,9 +39,7 @@ import time
 import tty
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
-import pyatspi  # noqa: E402
-from kalvit_session import GaveUp, Program, has_focus, keys, text_of, type_text, wait_for, xdotool  # noqa: E402
+from kalvit_session import GaveUp, Program, end, has_focus, keys, text_of, type_text, wait_for, xdotool
 
 KALVIT = None  # the program under test, from the command line
 
@@ -179,13 +178,7 @@ class Orca:
         return env
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
+        end(self.process, 10)
         self._end_speech_server()
         os.close(self.slave)
         os.close(self.master)

@@ -46,6 +46,8 @@ check_case() {
   fi
 }
 
+# The fake program expands $$ and $0 itself when it runs.
+# shellcheck disable=SC2016
 check_case never-maps 'echo $$ >"$(dirname "$0")/pid"; exec sleep 600' "no window of the program within $limit s"
 check_case no-platform "QT_QPA_PLATFORM=nowhere exec '$build/app/gui/kalvit'" "ended (exit status"
 # Nothing of the never-mapping program is left behind.

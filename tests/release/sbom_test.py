@@ -9,7 +9,7 @@ versions, licences as SPDX identifiers, relationships, checksums); the
 faults of a component list it must refuse; and the checker itself finding
 the faults of broken documents.
 
-Usage: sbom_test.py
+Usage: sbom_test.py   (tools/ on PYTHONPATH)
 """
 import copy
 import datetime
@@ -23,13 +23,13 @@ import tempfile
 import unittest
 import zipfile
 
+import sbom
+import spdx_check
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SBOM = os.path.join(ROOT, "tools", "sbom.py")
 FIXTURE = os.path.join(HERE, "third-party.json")
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-import sbom  # noqa: E402
-import spdx_check  # noqa: E402
 
 EPOCH = 1800000000
 # The SPDX licence list that Debian's reuse ships.

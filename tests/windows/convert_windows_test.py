@@ -15,7 +15,7 @@ the exit statuses.
 Usage: convert_windows_test.py WINE_RUN WINE_PREFIX PATH/TO/kalvit-convert.exe VERSION
                                PATH/TO/user_separator_probe.exe REGIONAL_PREFIX
 (REGIONAL_PREFIX: a wine prefix of its own, whose regional settings the test
-changes; tests/convert, for unicode_arguments, is on PYTHONPATH)
+changes)
 """
 import os
 import pty
@@ -28,7 +28,9 @@ import termios
 import time
 import unittest
 
+import kalvit_testing
 import unicode_arguments
+from kalvit_testing import Messages, ProgramCase
 
 WINE_RUN, PREFIX, PROGRAM, VERSION, PROBE, REGIONAL_PREFIX = sys.argv[1:7]
 # A program under wine starts in seconds on a busy machine; each wait below is
@@ -36,15 +38,8 @@ WINE_RUN, PREFIX, PROGRAM, VERSION, PROBE, REGIONAL_PREFIX = sys.argv[1:7]
 # one) takes about 20 s.
 BOUND = 120
 PREFIX_BOUND = 900
-REJECT = "' is not a valid floating point value."
-TRY_HELP = b"Try 'kalvit-convert --help' for more information.\r\n"
-# --version after its first line, in the form of the GNU programs.
-COPYRIGHT_NOTICE = (
-    b"Copyright (C) 2026 The Kalvit developers.\r\n"
-    b"License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\r\n"
-    b"This is free software: you are free to change and redistribute it.\r\n"
-    b"There is NO WARRANTY, to the extent permitted by law.\r\n"
-)
+SAID = Messages("\r\n")
+rejected = SAID.rejected
 # wine takes the Windows regional settings from the Unix locale, which must
 # exist: both are compiled into a private folder (LOCPATH) by setUpModule.
 # English: code page 1252 and "."; German: ",".
@@ -59,19 +54,7 @@ def environment(locale):
 
 
 def run(args, stdin=b"", locale=ENGLISH, prefix=PREFIX, program=PROGRAM):
-    done = subprocess.run(
-        [WINE_RUN, prefix, program, *args],
-        input=stdin,
-        capture_output=True,
-        env=environment(locale),
-        check=False,
-        timeout=BOUND,
-    )
-    return done.returncode, done.stdout, done.stderr
-
-
-def rejected(number, quoted):
-    return b"kalvit-convert: line %d: '" % number + quoted + REJECT.encode() + b"\r\n"
+    return kalvit_testing.run([WINE_RUN, prefix, program, *args], stdin, env=environment(locale), guard=BOUND)
 
 
 def setUpModule():
@@ -89,16 +72,9 @@ def tearDownModule():
     LOCALES.cleanup()
 
 
-class Case(unittest.TestCase):
-    maxDiff = 2000
-
-    def expect(self, name, args, stdin, status, out, err, locale=ENGLISH):
-        """One run, as a subTest: its status, standard output and standard error."""
-        with self.subTest(name):
-            got_status, got_out, got_err = run(args, stdin, locale)
-            self.assertEqual(got_status, status, f"stderr {got_err[:500]!r}")
-            self.assertEqual(got_out, out)
-            self.assertEqual(got_err, err)
+class Case(ProgramCase):
+    def run_program(self, args, stdin, locale=ENGLISH):
+        return run(args, stdin, locale)
 
 
 class Conversions(Case):
@@ -132,28 +108,14 @@ class Conversions(Case):
             # Bytes of piped input that are not UTF-8 are escaped.
             ("input bytes beyond UTF-8", ["-f"], b"36,6\xb0C\n", 1, b"\r\n", rejected(1, b"36,6\\xB0C")),
             ("overflow", ["-f", "1e308"], b"", 1, b"\r\n", b"kalvit-convert: line 1: Floating point overflow.\r\n"),
-            (
-                "missing direction",
-                ["37"],
-                b"",
-                2,
-                b"",
-                b"kalvit-convert: missing direction: give --to-fahrenheit (-f) or --to-celsius (-c)\r\n" + TRY_HELP,
-            ),
-            (
-                "unknown option",
-                ["--to-kelvin"],
-                b"",
-                2,
-                b"",
-                b"kalvit-convert: unrecognized option '--to-kelvin'\r\n" + TRY_HELP,
-            ),
+            ("missing direction", ["37"], b"", 2, b"", SAID.usage_error(SAID.MISSING_DIRECTION)),
+            ("unknown option", ["--to-kelvin"], b"", 2, b"", SAID.usage_error("unrecognized option '--to-kelvin'")),
             (
                 "version",
                 ["--version"],
                 b"",
                 0,
-                f"kalvit-convert (Kalvit) {VERSION}\r\n".encode() + COPYRIGHT_NOTICE,
+                SAID.version(VERSION),
                 b"",
             ),
             ("separator option", ["-f", "--separator=,", "36,6"], b"", 0, b"97,88\r\n", b""),
@@ -168,7 +130,7 @@ class Conversions(Case):
             self.expect(name, args, b"", status, out, err)
 
     def test_help_speaks_of_windows(self):
-        status, out, err = run(["--help"])
+        status, out, err, _ = run(["--help"])
         self.assertEqual((status, err), (0, b""))
         self.assertTrue(out.startswith(b"Usage: kalvit-convert [OPTION]... [TEXT]...\r\n"), repr(out[:80]))
         self.assertNotIn(b"\n", out.replace(b"\r\n", b""), "every line ends in CRLF")
@@ -215,10 +177,10 @@ class RegionalSettings(Case):
                     check=True,
                     timeout=PREFIX_BOUND,
                 )
-                status, out, err = run(["-f", "1"], prefix=REGIONAL_PREFIX)
+                status, out, err, _ = run(["-f", "1"], prefix=REGIONAL_PREFIX)
                 self.assertEqual((status, err), (0, b""))
                 self.assertEqual(out, f"33{separator}8\r\n".encode())
-                _, window, _ = run([], prefix=REGIONAL_PREFIX, program=PROBE)
+                window = run([], prefix=REGIONAL_PREFIX, program=PROBE).out
                 self.assertEqual(chr(int(window)), separator, "the window's function")
 
 
@@ -263,7 +225,7 @@ class Streams(Case):
                 after = f.read(1000)
         self.assertEqual(
             (done.returncode, done.stderr, after),
-            (1, b"kalvit-convert: standard input: input file is output file\r\n", b"37\r\n100\r\n"),
+            (1, SAID.said(SAID.SAME_FILE), b"37\r\n100\r\n"),
         )
 
 
@@ -315,8 +277,8 @@ class Console(unittest.TestCase):
         # typed lines, exit status, texts the console shows
         rows = [
             ([b"37", b"\x1a"], 0, [b"98.6"]),
-            ([b"37\x1a", b"100", b"\x1a"], 1, [b"'37\\x1A" + REJECT.encode(), b"212"]),
-            (["中".encode(), b"\x1a"], 1, ["'中".encode() + REJECT.encode()]),
+            ([b"37\x1a", b"100", b"\x1a"], 1, [b"'37\\x1A" + SAID.REJECT.encode(), b"212"]),
+            (["中".encode(), b"\x1a"], 1, ["'中".encode() + SAID.REJECT.encode()]),
         ]
         for lines, status, texts in rows:
             with self.subTest(repr(lines)):
@@ -327,4 +289,4 @@ class Console(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)
+    kalvit_testing.main(sys.argv[7:])

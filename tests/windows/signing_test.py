@@ -11,17 +11,19 @@ the installer installs, in a wine prefix of their own).
 Usage: signing_test.py SIGN_CMAKE WINE_RUN PREFIX kalvit.exe kalvit-convert.exe SETUP.exe
 """
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
+
+import kalvit_testing
 
 SIGN_CMAKE, WINE_RUN, PREFIX, KALVIT, CONVERT, SETUP = sys.argv[1:7]
 BOUND = 600  # seconds for one program under wine; a busy machine needs far less
 
 
-def run(*args, **kwargs):
-    return subprocess.run(args, capture_output=True, text=True, timeout=BOUND, **kwargs)
+def run(*args):
+    """A command run to its end within the bound: a Ran."""
+    return kalvit_testing.run(list(args), None, guard=BOUND, text=True)
 
 
 def verify(path, certificate):
@@ -39,8 +41,8 @@ class Signing(unittest.TestCase):
             "-subj", "/CN=Kalvit test signer", "-addext", "extendedKeyUsage=codeSigning",
             "-keyout", cls.key, "-out", cls.cert,
         )  # fmt: skip
-        if made.returncode != 0:
-            raise RuntimeError(made.stderr)
+        if made.status != 0:
+            raise RuntimeError(made.err)
         cls.signed = {}
         for path in (KALVIT, CONVERT, SETUP):
             out = os.path.join(cls.folder.name, os.path.basename(path))
@@ -53,8 +55,8 @@ class Signing(unittest.TestCase):
                 "-P",
                 SIGN_CMAKE,
             )
-            if done.returncode != 0:
-                raise RuntimeError(done.stdout + done.stderr)
+            if done.status != 0:
+                raise RuntimeError(done.out + done.err)
             cls.signed[os.path.basename(path)] = out
 
     @classmethod
@@ -65,22 +67,23 @@ class Signing(unittest.TestCase):
         for name, path in self.signed.items():
             with self.subTest(file=name):
                 done = verify(path, self.cert)
-                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-                self.assertIn("Signature verification: ok", done.stdout)
+                self.assertEqual(done.status, 0, done.out + done.err)
+                self.assertIn("Signature verification: ok", done.out)
 
     def test_unsigned_files_do_not_verify(self):
         for path in (KALVIT, CONVERT, SETUP):
             with self.subTest(file=os.path.basename(path)):
-                self.assertNotEqual(verify(path, self.cert).returncode, 0)
+                self.assertNotEqual(verify(path, self.cert).status, 0)
 
     def test_signed_files_still_work(self):
         converted = run(WINE_RUN, PREFIX, self.signed[os.path.basename(CONVERT)], "-f", "37")
-        self.assertEqual(converted.stdout, "98.6\n")
+        self.assertEqual(converted.out, "98.6\n")
         installed = run(WINE_RUN, PREFIX, self.signed[os.path.basename(SETUP)], "/S")
-        self.assertEqual(installed.returncode, 0, installed.stderr)
+        self.assertEqual(installed.status, 0, installed.err)
         version = run(WINE_RUN, PREFIX, "C:\\Program Files\\Kalvit\\kalvit.exe", "--version")
-        self.assertEqual(version.stdout.splitlines()[0], "kalvit (Kalvit) 1.0")
+        # --version's first line; the copyright and licence lines follow it.
+        self.assertEqual(version.out.splitlines()[:1], ["kalvit (Kalvit) 1.0"])
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    kalvit_testing.main()

@@ -7,8 +7,9 @@ took: every component found in the programs' link maps has its notice (name,
 version, licence, copyright, licence text) in THIRD-PARTY-NOTICES.txt and its
 entry in third-party.json; both text files are CR LF; the zip holds them.
 
-Usage: third_party_notices_test.py THIRD_PARTY_PY BUILD_DIR QT_PREFIX QT_DATA
+Usage: third_party_notices_test.py BUILD_DIR QT_PREFIX QT_DATA
            NOTICES.txt COPYING.txt third-party.json ZIP PROGRAM=MAP...
+(app/windows, for the build's own notices code third_party.py, on PYTHONPATH)
 """
 import json
 import os
@@ -17,11 +18,11 @@ import sys
 import unittest
 import zipfile
 
-THIRD_PARTY_PY, BUILD_DIR, QT_PREFIX, QT_DATA, NOTICES, COPYING, JSON, ZIP = sys.argv[1:9]
-MAPS = [tuple(arg.split("=", 1)) for arg in sys.argv[9:]]
+import third_party
+
+BUILD_DIR, QT_PREFIX, QT_DATA, NOTICES, COPYING, JSON, ZIP = sys.argv[1:8]
+MAPS = [tuple(arg.split("=", 1)) for arg in sys.argv[8:]]
 SPDX_LISTS = "/usr/lib/python3/dist-packages/reuse/resources"
-sys.path.insert(0, os.path.dirname(os.path.abspath(THIRD_PARTY_PY)))
-import third_party  # noqa: E402  (the build's own notices code, beside the path given)
 
 QT = third_party.Qt(QT_PREFIX, QT_DATA)
 FOUND = third_party.components(MAPS, BUILD_DIR, QT, third_party.System())

@@ -23,8 +23,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import unittest
 import zipfile
+
+import kalvit_testing
+from kalvit_testing import ProgramCase
 
 WINE_RUN, PREFIX, KALVIT, CLIPBOARD, SETUP, ZIP, MAKENSIS, NSI = sys.argv[1:9]
 NSIS_DEFINES = sys.argv[9:]
@@ -38,15 +40,6 @@ ENGLISH = {"LANG": "en_US.UTF-8"}
 CHINESE = {"LANG": "zh_CN.UTF-8"}
 
 
-# The test case whose subTests the checks are; set by WindowsEndToEnd.
-CURRENT = None
-
-
-def check(name, condition, detail=""):
-    with CURRENT.subTest(name):
-        CURRENT.assertTrue(condition, str(detail)[:300])
-
-
 def environment(locale=ENGLISH):
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
     env.update(locale, HOME=HOME)
@@ -54,7 +47,8 @@ def environment(locale=ENGLISH):
 
 
 def wine(*args, locale=ENGLISH):
-    return subprocess.run([WINE_RUN, PREFIX, *args], capture_output=True, timeout=BOUND * 2, env=environment(locale))
+    """A program run in the prefix to its end: a Ran."""
+    return kalvit_testing.run([WINE_RUN, PREFIX, *args], None, env=environment(locale), guard=BOUND * 2)
 
 
 def start(*args):
@@ -78,7 +72,7 @@ def xdotool(*args):
 
 
 def clipboard():
-    return wine(CLIPBOARD).stdout.decode("utf-8", "replace")
+    return wine(CLIPBOARD).out.decode("utf-8", "replace")
 
 
 def copy_box_and_wait(accelerators, expected):
@@ -93,43 +87,6 @@ def copy_box_and_wait(accelerators, expected):
         return clipboard() == expected
 
     return wait_for(copied)
-
-
-def test_window():
-    program = start(KALVIT)
-    try:
-        window = wait_for(lambda: xdotool("search", "--name", f"^{CAPTION}$").split())
-        check("the window appears, captioned " + CAPTION, bool(window))
-        if not window:
-            return
-        window = window[0]
-        xdotool("windowfocus", "--sync", window)
-        xdotool("key", "--clearmodifiers", "alt+c")
-        xdotool("type", "--delay", "50", "37")
-        check("37 typed into the Celsius box", copy_box_and_wait(["alt+f", "alt+c"], "37"), repr(clipboard()))
-        # Tab to the button (Fahrenheit box, direction, button) and press it.
-        xdotool("key", "--clearmodifiers", "Tab", "Tab", "Tab", "Return")
-        check("the Fahrenheit box reads 98.6", copy_box_and_wait(["alt+f"], "98.6"), repr(clipboard()))
-        xdotool("key", "--clearmodifiers", "alt+F4")
-        check("Alt+F4 ends the program", wait_for(lambda: program.poll() is not None) is not None)
-        check("exit status 0", program.poll() == 0, str(program.poll()))
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-
-
-def test_zip():
-    with zipfile.ZipFile(ZIP) as archive:
-        names = sorted(archive.namelist())
-        stem = os.path.basename(ZIP)[: -len("-windows-x64.zip")]
-        check(
-            "zip holds the two programs, the read-me, the licence and the notices",
-            names == sorted([stem + "/"] + [stem + "/" + name for name in SHIPPED]),
-            str(names),
-        )
-        readme = archive.read(stem + "/README.txt")
-        check("read-me has CRLF line ends", b"\r\n" in readme and b"\n" not in readme.replace(b"\r\n", b""))
 
 
 SHIPPED = ["COPYING.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "kalvit-convert.exe", "kalvit.exe"]
@@ -156,7 +113,7 @@ def start_menu_entry(language="en"):
 def registry_value(name):
     """A value of the Apps & features entry, None when it (or the entry) is missing."""
     done = wine("reg", "query", UNINSTALL_KEY, "/v", name)
-    for line in done.stdout.decode("utf-8", "replace").splitlines():
+    for line in done.out.decode("utf-8", "replace").splitlines():
         parts = line.split(None, 2)
         if len(parts) == 3 and parts[0] == name:
             return parts[2].strip()
@@ -164,7 +121,7 @@ def registry_value(name):
 
 
 def uninstall_entry():
-    return wine("reg", "query", UNINSTALL_KEY).returncode == 0
+    return wine("reg", "query", UNINSTALL_KEY).status == 0
 
 
 def nothing_installed():
@@ -186,7 +143,7 @@ def uninstall_in_place():
     """The uninstaller run where it is, waited for: its exit status. The
     folder after _?= must not be quoted: given in words, wine joins them with
     spaces and quotes none."""
-    return wine(FOLDER + "\\uninstall.exe", "/S", *("_?=" + FOLDER).split(" ")).returncode
+    return wine(FOLDER + "\\uninstall.exe", "/S", *("_?=" + FOLDER).split(" ")).status
 
 
 def state():
@@ -198,67 +155,11 @@ def state():
     return files, registry_value("DisplayVersion"), os.path.exists(start_menu_entry())
 
 
-def run_installed_kalvit():
-    """kalvit.exe started from the install folder, once its window is up."""
-    program = start(FOLDER + "\\kalvit.exe")
-    window = wait_for(lambda: xdotool("search", "--name", f"^{CAPTION}$").split())
-    check("installed kalvit.exe shows its window", bool(window))
-    return program
-
-
 def close(program):
     program.kill()
     program.wait()
     # The file stays in use until wine has seen the process end.
-    wait_for(lambda: wine("cmd", "/c", "exit").returncode == 0)
-
-
-def test_installer():
-    check("nothing installed before", nothing_installed())
-    done = wine(SETUP, "/S")
-    check("silent installer exits 0", done.returncode == 0, str(done.returncode))
-    check("installed files", installed_files() == INSTALLED, str(installed_files()))
-    for name in SHIPPED:
-        if name.endswith(".txt"):
-            check(name + " as in the zip", read_zipped(name) == read_installed(name))
-    check("Start-menu entry Kalvit in English", os.path.isfile(start_menu_entry("en")))
-    check("Apps & features entry", uninstall_entry())
-    size = registry_value("EstimatedSize")
-    check("EstimatedSize in kilobytes", size is not None and int(size, 16) * 1024 > os.path.getsize(KALVIT), size)
-    converted = wine(FOLDER + "\\kalvit-convert.exe", "-f", "37", "-40")
-    check("installed kalvit-convert converts", converted.stdout == b"98.6\r\n-40\r\n", repr(converted))
-    version = wine(FOLDER + "\\kalvit.exe", "--version")
-    check("installed kalvit starts", version.stdout.startswith(b"kalvit (Kalvit) 1.0\r\n"), repr(version))
-    check(
-        "uninstaller removes the folder, the Start-menu entry and the Apps & features entry",
-        uninstall(),
-        str(installed_files()),
-    )
-
-
-def test_running_kalvit():
-    wine(SETUP, "/S")
-    before = state()
-    program = run_installed_kalvit()
-    try:
-        status = uninstall_in_place()
-        check("uninstalling over a running Kalvit: status 32", status == RUNNING, str(status))
-        check("... and nothing removed", state() == before)
-        check("... the Start-menu entry kept", os.path.exists(start_menu_entry()))
-        status = wine(SETUP, "/S").returncode
-        check("installing over a running Kalvit: status 32", status == RUNNING, str(status))
-        check("... and nothing changed", state() == before)
-    finally:
-        close(program)
-    check("once it is closed, the uninstaller removes everything", uninstall(), str(installed_files()))
-
-
-def test_chinese():
-    done = wine(SETUP, "/S", locale=CHINESE)
-    check("silent install on a Chinese system exits 0", done.returncode == 0, str(done.returncode))
-    check("Start-menu entry 华氏与摄氏换算", os.path.isfile(start_menu_entry("zh")))
-    check("no English entry", not os.path.exists(start_menu_entry("en")))
-    check("the Chinese entry's uninstall leaves nothing", uninstall(), str(installed_files()))
+    wait_for(lambda: wine("cmd", "/c", "exit").status == 0)
 
 
 def older_installer(folder):
@@ -267,38 +168,6 @@ def older_installer(folder):
     defines = NSIS_DEFINES + ["-DVERSION=0.9", "-DVERSION_QUAD=0.9.0.0", "-DKALVIT_OUTPUT=" + path]
     subprocess.run([MAKENSIS, "-V1", "-INPUTCHARSET", "UTF8", *defines, NSI], check=True, timeout=BOUND)
     return path
-
-
-def test_upgrade():
-    with tempfile.TemporaryDirectory() as folder:
-        old = older_installer(folder)
-        done = wine(old, "/S")
-        check("version 0.9 installs", done.returncode == 0 and registry_value("DisplayVersion") == "0.9")
-    before = state()
-    program = run_installed_kalvit()
-    try:
-        status = wine(SETUP, "/S").returncode
-        check("upgrading over a running Kalvit: status 32", status == RUNNING, str(status))
-        check("... and version 0.9 untouched", state() == before)
-    finally:
-        close(program)
-    done = wine(SETUP, "/S")
-    check("upgrade once it is closed: status 0", done.returncode == 0, str(done.returncode))
-    check("version 1.0 installed", registry_value("DisplayVersion") == "1.0", registry_value("DisplayVersion"))
-    check("the same files as a fresh install", installed_files() == INSTALLED, str(installed_files()))
-    check("kalvit.exe replaced", filecmp.cmp(os.path.join(program_files(), "kalvit.exe"), KALVIT, shallow=False))
-    check("the upgrade's uninstall leaves nothing", uninstall(), str(installed_files()))
-
-
-def test_old_windows():
-    key = "HKCU\\Software\\Wine\\AppDefaults\\" + os.path.basename(SETUP)
-    wine("reg", "add", key, "/v", "Version", "/d", "win7", "/f")
-    try:
-        status = wine(SETUP, "/S").returncode
-        check("Windows 7: status 1150", status == OLD_WINDOWS, str(status))
-        check("... and nothing installed", nothing_installed())
-    finally:
-        wine("reg", "delete", key, "/f")
 
 
 def read_zipped(name):
@@ -322,7 +191,7 @@ def make_locales():
     return folder
 
 
-class WindowsEndToEnd(unittest.TestCase):
+class WindowsEndToEnd(ProgramCase):
     """The window, the zip and the installer, in that order; each check a
     subTest, so the checks after a failed one still run."""
 
@@ -337,35 +206,132 @@ class WindowsEndToEnd(unittest.TestCase):
     def tearDownClass(cls):
         subprocess.run(["rm", "-rf", cls.locales, HOME], check=False)
 
-    def setUp(self):
-        global CURRENT
-        CURRENT = self
+    def run_installed_kalvit(self):
+        """kalvit.exe started from the install folder, once its window is up."""
+        program = start(FOLDER + "\\kalvit.exe")
+        window = wait_for(lambda: xdotool("search", "--name", f"^{CAPTION}$").split())
+        self.check("installed kalvit.exe shows its window", bool(window))
+        return program
 
     def test_1_window(self):
-        test_window()
+        program = start(KALVIT)
+        try:
+            window = wait_for(lambda: xdotool("search", "--name", f"^{CAPTION}$").split())
+            self.check("the window appears, captioned " + CAPTION, bool(window))
+            if not window:
+                return
+            window = window[0]
+            xdotool("windowfocus", "--sync", window)
+            xdotool("key", "--clearmodifiers", "alt+c")
+            xdotool("type", "--delay", "50", "37")
+            self.check("37 typed into the Celsius box", copy_box_and_wait(["alt+f", "alt+c"], "37"), repr(clipboard()))
+            # Tab to the button (Fahrenheit box, direction, button) and press it.
+            xdotool("key", "--clearmodifiers", "Tab", "Tab", "Tab", "Return")
+            self.check("the Fahrenheit box reads 98.6", copy_box_and_wait(["alt+f"], "98.6"), repr(clipboard()))
+            xdotool("key", "--clearmodifiers", "alt+F4")
+            self.check("Alt+F4 ends the program", wait_for(lambda: program.poll() is not None) is not None)
+            self.check("exit status 0", program.poll() == 0, str(program.poll()))
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
 
     def test_2_zip(self):
-        test_zip()
+        with zipfile.ZipFile(ZIP) as archive:
+            names = sorted(archive.namelist())
+            stem = os.path.basename(ZIP)[: -len("-windows-x64.zip")]
+            self.check(
+                "zip holds the two programs, the read-me, the licence and the notices",
+                names == sorted([stem + "/"] + [stem + "/" + name for name in SHIPPED]),
+                str(names),
+            )
+            readme = archive.read(stem + "/README.txt")
+            self.check("read-me has CRLF line ends", b"\r\n" in readme and b"\n" not in readme.replace(b"\r\n", b""))
 
     def test_3_installer(self):
-        test_installer()
+        self.check("nothing installed before", nothing_installed())
+        done = wine(SETUP, "/S")
+        self.check("silent installer exits 0", done.status == 0, str(done.status))
+        self.check("installed files", installed_files() == INSTALLED, str(installed_files()))
+        for name in SHIPPED:
+            if name.endswith(".txt"):
+                self.check(name + " as in the zip", read_zipped(name) == read_installed(name))
+        self.check("Start-menu entry Kalvit in English", os.path.isfile(start_menu_entry("en")))
+        self.check("Apps & features entry", uninstall_entry())
+        size = registry_value("EstimatedSize")
+        self.check(
+            "EstimatedSize in kilobytes", size is not None and int(size, 16) * 1024 > os.path.getsize(KALVIT), size
+        )
+        converted = wine(FOLDER + "\\kalvit-convert.exe", "-f", "37", "-40")
+        self.check("installed kalvit-convert converts", converted.out == b"98.6\r\n-40\r\n", repr(converted))
+        version = wine(FOLDER + "\\kalvit.exe", "--version")
+        # --version's first line; the copyright and licence lines follow it.
+        self.check("installed kalvit starts", version.out.splitlines()[:1] == [b"kalvit (Kalvit) 1.0"], repr(version))
+        self.check(
+            "uninstaller removes the folder, the Start-menu entry and the Apps & features entry",
+            uninstall(),
+            str(installed_files()),
+        )
 
     def test_4_running_kalvit(self):
-        test_running_kalvit()
+        wine(SETUP, "/S")
+        before = state()
+        program = self.run_installed_kalvit()
+        try:
+            status = uninstall_in_place()
+            self.check("uninstalling over a running Kalvit: status 32", status == RUNNING, str(status))
+            self.check("... and nothing removed", state() == before)
+            self.check("... the Start-menu entry kept", os.path.exists(start_menu_entry()))
+            status = wine(SETUP, "/S").status
+            self.check("installing over a running Kalvit: status 32", status == RUNNING, str(status))
+            self.check("... and nothing changed", state() == before)
+        finally:
+            close(program)
+        self.check("once it is closed, the uninstaller removes everything", uninstall(), str(installed_files()))
 
     def test_5_chinese(self):
-        test_chinese()
+        done = wine(SETUP, "/S", locale=CHINESE)
+        self.check("silent install on a Chinese system exits 0", done.status == 0, str(done.status))
+        self.check("Start-menu entry 华氏与摄氏换算", os.path.isfile(start_menu_entry("zh")))
+        self.check("no English entry", not os.path.exists(start_menu_entry("en")))
+        self.check("the Chinese entry's uninstall leaves nothing", uninstall(), str(installed_files()))
 
     def test_6_upgrade(self):
-        test_upgrade()
+        with tempfile.TemporaryDirectory() as folder:
+            old = older_installer(folder)
+            done = wine(old, "/S")
+            self.check("version 0.9 installs", done.status == 0 and registry_value("DisplayVersion") == "0.9")
+        before = state()
+        program = self.run_installed_kalvit()
+        try:
+            status = wine(SETUP, "/S").status
+            self.check("upgrading over a running Kalvit: status 32", status == RUNNING, str(status))
+            self.check("... and version 0.9 untouched", state() == before)
+        finally:
+            close(program)
+        done = wine(SETUP, "/S")
+        self.check("upgrade once it is closed: status 0", done.status == 0, str(done.status))
+        self.check("version 1.0 installed", registry_value("DisplayVersion") == "1.0", registry_value("DisplayVersion"))
+        self.check("the same files as a fresh install", installed_files() == INSTALLED, str(installed_files()))
+        self.check(
+            "kalvit.exe replaced", filecmp.cmp(os.path.join(program_files(), "kalvit.exe"), KALVIT, shallow=False)
+        )
+        self.check("the upgrade's uninstall leaves nothing", uninstall(), str(installed_files()))
 
     def test_7_old_windows(self):
-        test_old_windows()
+        key = "HKCU\\Software\\Wine\\AppDefaults\\" + os.path.basename(SETUP)
+        wine("reg", "add", key, "/v", "Version", "/d", "win7", "/f")
+        try:
+            status = wine(SETUP, "/S").status
+            self.check("Windows 7: status 1150", status == OLD_WINDOWS, str(status))
+            self.check("... and nothing installed", nothing_installed())
+        finally:
+            wine("reg", "delete", key, "/f")
 
     def test_8_home_folder_untouched(self):
         written = [os.path.join(root, name) for root, _, names in os.walk(HOME) for name in names]
-        check("nothing written into the home folder", not written, str(written[:10]))
+        self.check("nothing written into the home folder", not written, str(written[:10]))
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    kalvit_testing.main()
