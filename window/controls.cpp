@@ -25,6 +25,7 @@
 #include "window/accessible_edit.h"
 #include "window/text_columns.h"
 
+namespace kalvit {
 namespace {
 
 // Windows' substitute for a typed character outside ASCII: no key filter of
@@ -172,21 +173,21 @@ int TEdit::TextLeft() const {
     else
       low = middle + 1;
   }
-  return low - kalvit::ColumnOf(metrics, shown, 0).width / 2;
+  return low - ColumnOf(metrics, shown, 0).width / 2;
 }
 
 QRect TEdit::CharacterRect(int offset) const {
   const QString shown = QLineEdit::text();
   if (offset < 0 || offset >= shown.size()) return QRect();
   const QFontMetrics metrics(font());
-  const kalvit::Column column = kalvit::ColumnOf(metrics, shown, offset);
+  const Column column = ColumnOf(metrics, shown, offset);
   return QRect(TextLeft() + column.left, (height() - metrics.height()) / 2, column.width, metrics.height());
 }
 
 int TEdit::OffsetAt(const QPoint& point) const {
   const QString shown = QLineEdit::text();
   if (shown.isEmpty() || !rect().contains(point)) return -1;
-  return static_cast<int>(kalvit::IndexAt(QFontMetrics(font()), shown, point.x() - TextLeft()));
+  return static_cast<int>(IndexAt(QFontMetrics(font()), shown, point.x() - TextLeft()));
 }
 
 qsizetype TEdit::AbsoluteCursor() const {
@@ -538,3 +539,5 @@ void TBitBtn::keyPressEvent(QKeyEvent* event) {
   }
   QPushButton::keyPressEvent(event);
 }
+
+}  // namespace kalvit

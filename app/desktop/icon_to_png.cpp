@@ -19,6 +19,7 @@
 
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
 namespace {
 
 constexpr int kClassicSize = 32;
@@ -50,7 +51,7 @@ bool WritePixels(std::vector<QImage> images, const QString& path) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
   out << "// Written by kalvit_icon_png: the flask at every size, ARGB32 as _NET_WM_ICON holds it.\n"
-         "#include \"app/gui/icon_pixels.h\"\n\nconst uint32_t kWindowIcon[] = {";
+         "#include \"app/gui/icon_pixels.h\"\n\nnamespace kalvit {\n\nconst uint32_t kWindowIcon[] = {";
   size_t words = 0;
   for (const QImage& source : images) {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -62,13 +63,15 @@ bool WritePixels(std::vector<QImage> images, const QString& path) {
     }
     words += 2 + static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
   }
-  out << "\n};\nconst size_t kWindowIconWords = " << words << ";\n";
+  out << "\n};\nconst size_t kWindowIconWords = " << words << ";\n\n}  // namespace kalvit\n";
   return out.status() == QTextStream::Ok && file.flush();
 }
 
 }  // namespace
+}  // namespace kalvit
 
 int main(int argc, char** argv) {
+  using namespace kalvit;
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s OUTPUT_DIR SVG PIXELS_CPP\n", argv[0]);
     return 2;

@@ -7,6 +7,7 @@
 
 #include "app/common/message_escape.h"
 
+namespace kalvit {
 namespace {
 
 constexpr char16_t kFirstStrongIsolate = 0x2068;
@@ -21,7 +22,7 @@ bool Reorders(QChar c) {
     case QChar::DirAN:
       return true;
     default:
-      return kalvit::IsBidirectionalControl(c.unicode());
+      return IsBidirectionalControl(c.unicode());
   }
 }
 
@@ -29,7 +30,7 @@ bool Reorders(QChar c) {
 // the paragraph separators a line of the box can hold (a line feed starts a
 // line of its own).
 bool EndsIsolation(QChar c) {
-  return kalvit::IsBidirectionalControl(c.unicode()) || (c.direction() == QChar::DirB && c != u'\n');
+  return IsBidirectionalControl(c.unicode()) || (c.direction() == QChar::DirB && c != u'\n');
 }
 
 // `c` as kalvit-convert shows it in a message: \xHH below U+0020, else \uHHHH.
@@ -57,3 +58,5 @@ QString QuotedForDisplay(const QString& message) {
   return message.left(open + 1) + kFirstStrongIsolate + Escaped(quoted) + kPopDirectionalIsolate +
          message.sliced(close);
 }
+
+}  // namespace kalvit

@@ -13,6 +13,8 @@
 #include "window/flat/contrast.h"
 #include "window/flat/flat_colors.h"
 
+namespace kalvit {
+
 QColor XPColors::EditFrame(const QPalette& palette, bool active) {
   return active ? Lighten(Highlight(palette), 60) : Darken(BtnFace(palette), 60);
 }
@@ -193,3 +195,5 @@ void TXPStyle::DrawButtonLabel(const QStyleOption* option, QPainter* painter, co
                     button->text);
   painter->restore();
 }
+
+}  // namespace kalvit
