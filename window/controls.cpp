@@ -78,7 +78,7 @@ constexpr EditActionKind kEditActions[] = {
     {EditAction::SelectAll, "Select All", QKeySequence::SelectAll, "select-all"},
 };
 
-bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key) {
+bool IsStandardAction(const QAction* action, const char* label, QKeySequence::StandardKey key) {
   const QString text = action->text();
   const QString shownLabel = text.section(u'\t', 0, 0);
   const QString shownKey = text.section(u'\t', 1);
@@ -93,7 +93,7 @@ bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key)
 const EditActionKind* EditActionOf(const QAction* action) {
   if (action->isSeparator()) return nullptr;
   for (const EditActionKind& kind : kEditActions)
-    if (Is(action, kind.label, kind.key)) return &kind;
+    if (IsStandardAction(action, kind.label, kind.key)) return &kind;
   return nullptr;
 }
 

@@ -40,7 +40,7 @@ QString EscapeOf(QChar c) {
          QString::number(c.unicode(), 16).toUpper().rightJustified(control ? 2 : 4, u'0');
 }
 
-QString Escaped(QStringView text) {
+QString IsolationEndsEscaped(QStringView text) {
   QString shown;
   shown.reserve(text.size());
   for (const QChar c : text) shown += EndsIsolation(c) ? EscapeOf(c) : QString(c);
@@ -55,7 +55,7 @@ QString QuotedForDisplay(const QString& message) {
   if (open < 0 || close <= open) return message;
   const QStringView quoted = QStringView(message).sliced(open + 1, close - open - 1);
   if (std::none_of(quoted.begin(), quoted.end(), Reorders)) return message;
-  return message.left(open + 1) + kFirstStrongIsolate + Escaped(quoted) + kPopDirectionalIsolate +
+  return message.left(open + 1) + kFirstStrongIsolate + IsolationEndsEscaped(quoted) + kPopDirectionalIsolate +
          message.sliced(close);
 }
 
