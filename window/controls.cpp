@@ -430,18 +430,17 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString accepted = FilterTyped(typed);
-  if (accepted.isEmpty()) {
+  if (accepted != typed) {
+    // The key filter dropped or replaced characters: what it kept goes in.
+    if (!accepted.isEmpty()) insert(accepted);
     event->accept();
-  } else if (accepted == typed && UndoOrRedoWholeForKey(event)) {
-    event->accept();
-  } else if (accepted == typed && !UndoesWholeSlice(event)) {
-    QLineEdit::keyPressEvent(event);
-  } else if (accepted == typed) {
-    event->accept();
-  } else {
-    insert(accepted);
-    event->accept();
+    return;
   }
+  if (UndoOrRedoWholeForKey(event) || UndoesWholeSlice(event)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {

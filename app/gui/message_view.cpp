@@ -184,7 +184,8 @@ QRect TMessageView::CharacterRect(qsizetype offset) const {
 
 qsizetype TMessageView::OffsetAt(const QPoint& point) const {
   if (lines_.empty() || point.y() < 0 || point.x() < 0) return -1;
-  const size_t index = static_cast<size_t>(verticalScrollBar()->value() + point.y() / LineHeight());
+  const int row = verticalScrollBar()->value() + point.y() / LineHeight();
+  const auto index = static_cast<size_t>(row);
   if (index >= lines_.size()) return -1;
   const Line& line = lines_[index];
   const qsizetype at = IndexAt(QFontMetrics(font()), text_.mid(line.start, line.length), point.x());

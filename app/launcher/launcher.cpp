@@ -50,6 +50,7 @@ bool OwnPath(char (&path)[PATH_MAX]) {
     path[length] = '\0';
     return true;
   }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval hands the pointer over as an integer
   const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   return started != nullptr && realpath(started, path) != nullptr;
 }

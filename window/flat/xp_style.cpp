@@ -102,11 +102,10 @@ void TXPStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_PanelLineEdit:
       DrawEditFrame(option, painter);
       return;
-    case PE_FrameLineEdit:
-      return;  // drawn with the panel
-    case PE_FrameFocusRect:
-    case PE_FrameDefaultButton:
-      return;  // no focus rectangle, no default-button frame
+    case PE_FrameLineEdit:       // drawn with the panel
+    case PE_FrameFocusRect:      // no focus rectangle
+    case PE_FrameDefaultButton:  // no default-button frame
+      return;
     default:
       QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
