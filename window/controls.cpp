@@ -343,6 +343,16 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QObject::connect(item, &QAction::triggered, menu, action);
   };
   const bool wholeLongText = store_.IsSliced() && wholeSelected_;
+  // Undo and Redo: the store's whole-text step when Qt has none, else Qt's
+  // own, off while the whole long text is selected.
+  const auto wholeTextStep = [&](QAction* item, bool storeHasStep, auto step) {
+    if (storeHasStep) {
+      item->setEnabled(true);
+      reroute(item, step);
+    } else if (wholeLongText) {
+      item->setEnabled(false);
+    }
+  };
   for (QAction* item : menu->actions()) {
     const EditActionKind* kind = EditActionOf(item);
     if (kind != nullptr) {
@@ -351,20 +361,10 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     }
     switch (kind ? kind->action : EditAction::Other) {
       case EditAction::Undo:
-        if (CanUndoWhole()) {
-          item->setEnabled(true);
-          reroute(item, [this] { UndoWhole(); });
-        } else if (wholeLongText) {
-          item->setEnabled(false);
-        }
+        wholeTextStep(item, CanUndoWhole(), [this] { UndoWhole(); });
         break;
       case EditAction::Redo:
-        if (CanRedoWhole()) {
-          item->setEnabled(true);
-          reroute(item, [this] { RedoWhole(); });
-        } else if (wholeLongText) {
-          item->setEnabled(false);
-        }
+        wholeTextStep(item, CanRedoWhole(), [this] { RedoWhole(); });
         break;
       case EditAction::Cut:
         if (wholeLongText && !isReadOnly()) reroute(item, [this] { CutWhole(); });
