@@ -77,7 +77,7 @@ void WriteNineDigits(std::uint32_t part, char* out) {
   for (int i = 7; i >= 1; i -= 2) {
     const std::uint32_t pair = part % 100;
     part /= 100;
-    std::memcpy(out + i, &kDigitPairs[2 * pair], 2);
+    std::memcpy(out + i, &kDigitPairs[std::size_t{2} * pair], 2);
   }
   out[0] = static_cast<char>('0' + part);
 }

@@ -63,7 +63,8 @@ void RecordCase(Operation operation, const Operands& o, std::string& out) {
     case Operation::kCompare: {
       const x87::CompareOutcome hw = x87::Compare(o.a, o.b, cw);
       out += StatusByte(hw.status);
-      PutLittleEndian(out, static_cast<std::uint64_t>(hw.order + 1), 1);
+      const int order = hw.order + 1;  // 0 less, 1 equal, 2 greater, 3 unordered
+      PutLittleEndian(out, static_cast<std::uint64_t>(order), 1);
       return;
     }
   }

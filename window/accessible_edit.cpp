@@ -6,9 +6,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "window/accessible_factory.h"
 #include "window/controls.h"
 #include "window/text_units.h"
 
+namespace kalvit {
 namespace {
 
 class AccessibleEdit : public QAccessibleWidget,
@@ -118,18 +120,11 @@ class AccessibleEdit : public QAccessibleWidget,
   TEdit* Edit() const { return static_cast<TEdit*>(widget()); }
   QString Shown() const { return static_cast<const QLineEdit*>(Edit())->text(); }
 
-  kalvit::TextUnits units_;
+  TextUnits units_;
 };
-
-QAccessibleInterface* AccessibleEditFor(const QString& className, QObject* object) {
-  if (className != QLatin1String(TEdit::staticMetaObject.className())) return nullptr;
-  auto* edit = qobject_cast<TEdit*>(object);
-  return edit ? new AccessibleEdit(edit) : nullptr;
-}
 
 }  // namespace
 
-void InstallAccessibleEdit() {
-  static const bool installed = (QAccessible::installFactory(AccessibleEditFor), true);
-  Q_UNUSED(installed);
-}
+void InstallAccessibleEdit() { InstallAccessibleInterface<TEdit, AccessibleEdit>(); }
+
+}  // namespace kalvit

@@ -10,6 +10,10 @@
 // 98.6), and character rectangles that agree with the offset at a point.
 #pragma once
 
+namespace kalvit {
+
 // Makes Qt's accessibility use the box's own interface (once per program;
 // TEdit's constructor calls it).
 void InstallAccessibleEdit();
+
+}  // namespace kalvit

@@ -8,19 +8,12 @@
 #include <QEvent>
 #include <QTimer>
 
-namespace {
+#include "window/accessible_factory.h"
 
-QAccessibleInterface* AccessibleNotice(const QString& className, QObject* object) {
-  if (className != QLatin1String(TNotice::staticMetaObject.className())) return nullptr;
-  auto* notice = qobject_cast<TNotice*>(object);
-  return notice ? new QAccessibleWidget(notice, QAccessible::Notification) : nullptr;
-}
-
-}  // namespace
+namespace kalvit {
 
 TNotice::TNotice(QWidget* parent) : QWidget(parent) {
-  static const bool accessible = (QAccessible::installFactory(AccessibleNotice), true);
-  Q_UNUSED(accessible);
+  InstallAccessibleInterface<TNotice, QAccessibleWidget, QAccessible::Notification>();
   setObjectName(QStringLiteral("ResultNotice"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -76,3 +69,5 @@ bool TAnnouncer::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+}  // namespace kalvit

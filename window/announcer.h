@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace kalvit {
+
 // Screen readers speak changes of the focused object, and the focus stays on
 // the convert button while the result appears in another box; Qt 6.4 has no
 // call to make an announcement. So Announce() gives the text two ways:
@@ -65,3 +67,5 @@ class TNotice : public QWidget {
  public:
   explicit TNotice(QWidget* parent);
 };
+
+}  // namespace kalvit

@@ -25,6 +25,7 @@
 #include "window/accessible_edit.h"
 #include "window/text_columns.h"
 
+namespace kalvit {
 namespace {
 
 // Windows' substitute for a typed character outside ASCII: no key filter of
@@ -77,7 +78,7 @@ constexpr EditActionKind kEditActions[] = {
     {EditAction::SelectAll, "Select All", QKeySequence::SelectAll, "select-all"},
 };
 
-bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key) {
+bool IsStandardAction(const QAction* action, const char* label, QKeySequence::StandardKey key) {
   const QString text = action->text();
   const QString shownLabel = text.section(u'\t', 0, 0);
   const QString shownKey = text.section(u'\t', 1);
@@ -92,7 +93,7 @@ bool Is(const QAction* action, const char* label, QKeySequence::StandardKey key)
 const EditActionKind* EditActionOf(const QAction* action) {
   if (action->isSeparator()) return nullptr;
   for (const EditActionKind& kind : kEditActions)
-    if (Is(action, kind.label, kind.key)) return &kind;
+    if (IsStandardAction(action, kind.label, kind.key)) return &kind;
   return nullptr;
 }
 
@@ -172,21 +173,21 @@ int TEdit::TextLeft() const {
     else
       low = middle + 1;
   }
-  return low - kalvit::ColumnOf(metrics, shown, 0).width / 2;
+  return low - ColumnOf(metrics, shown, 0).width / 2;
 }
 
 QRect TEdit::CharacterRect(int offset) const {
   const QString shown = QLineEdit::text();
   if (offset < 0 || offset >= shown.size()) return QRect();
   const QFontMetrics metrics(font());
-  const kalvit::Column column = kalvit::ColumnOf(metrics, shown, offset);
+  const Column column = ColumnOf(metrics, shown, offset);
   return QRect(TextLeft() + column.left, (height() - metrics.height()) / 2, column.width, metrics.height());
 }
 
 int TEdit::OffsetAt(const QPoint& point) const {
   const QString shown = QLineEdit::text();
   if (shown.isEmpty() || !rect().contains(point)) return -1;
-  return static_cast<int>(kalvit::IndexAt(QFontMetrics(font()), shown, point.x() - TextLeft()));
+  return static_cast<int>(IndexAt(QFontMetrics(font()), shown, point.x() - TextLeft()));
 }
 
 qsizetype TEdit::AbsoluteCursor() const {
@@ -342,6 +343,16 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QObject::connect(item, &QAction::triggered, menu, action);
   };
   const bool wholeLongText = store_.IsSliced() && wholeSelected_;
+  // Undo and Redo: the store's whole-text step when Qt has none, else Qt's
+  // own, off while the whole long text is selected.
+  const auto wholeTextStep = [&](QAction* item, bool storeHasStep, auto step) {
+    if (storeHasStep) {
+      item->setEnabled(true);
+      reroute(item, step);
+    } else if (wholeLongText) {
+      item->setEnabled(false);
+    }
+  };
   for (QAction* item : menu->actions()) {
     const EditActionKind* kind = EditActionOf(item);
     if (kind != nullptr) {
@@ -350,20 +361,10 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     }
     switch (kind ? kind->action : EditAction::Other) {
       case EditAction::Undo:
-        if (CanUndoWhole()) {
-          item->setEnabled(true);
-          reroute(item, [this] { UndoWhole(); });
-        } else if (wholeLongText) {
-          item->setEnabled(false);
-        }
+        wholeTextStep(item, CanUndoWhole(), [this] { UndoWhole(); });
         break;
       case EditAction::Redo:
-        if (CanRedoWhole()) {
-          item->setEnabled(true);
-          reroute(item, [this] { RedoWhole(); });
-        } else if (wholeLongText) {
-          item->setEnabled(false);
-        }
+        wholeTextStep(item, CanRedoWhole(), [this] { RedoWhole(); });
         break;
       case EditAction::Cut:
         if (wholeLongText && !isReadOnly()) reroute(item, [this] { CutWhole(); });
@@ -429,18 +430,17 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString accepted = FilterTyped(typed);
-  if (accepted.isEmpty()) {
+  if (accepted != typed) {
+    // The key filter dropped or replaced characters: what it kept goes in.
+    if (!accepted.isEmpty()) insert(accepted);
     event->accept();
-  } else if (accepted == typed && UndoOrRedoWholeForKey(event)) {
-    event->accept();
-  } else if (accepted == typed && !UndoesWholeSlice(event)) {
-    QLineEdit::keyPressEvent(event);
-  } else if (accepted == typed) {
-    event->accept();
-  } else {
-    insert(accepted);
-    event->accept();
+    return;
   }
+  if (UndoOrRedoWholeForKey(event) || UndoesWholeSlice(event)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -538,3 +538,5 @@ void TBitBtn::keyPressEvent(QKeyEvent* event) {
   }
   QPushButton::keyPressEvent(event);
 }
+
+}  // namespace kalvit

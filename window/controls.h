@@ -16,6 +16,8 @@
 #include "window/events.h"
 #include "window/sliced_text.h"
 
+namespace kalvit {
+
 // A single-line number box.
 // - Every character that typing delivers (control characters included: Ctrl+C
 //   arrives as U+0003, Enter as U+000D) goes through OnKeyPress first; a null
@@ -47,8 +49,8 @@ class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  static constexpr qsizetype kLongText = kalvit::SlicedText::kLongText;
-  static constexpr qsizetype kSliceLength = kalvit::SlicedText::kSliceLength;
+  static constexpr qsizetype kLongText = SlicedText::kLongText;
+  static constexpr qsizetype kSliceLength = SlicedText::kSliceLength;
 
   explicit TEdit(QWidget* parent = nullptr);
 
@@ -117,7 +119,7 @@ class TEdit : public QLineEdit {
   // scrolled).
   int TextLeft() const;
 
-  kalvit::SlicedText store_;
+  SlicedText store_;
   bool wholeSelected_ = false;  // the whole slice of a long text, and so the whole text, is selected
   bool reslicing_ = false;      // Qt's text is being replaced by ShowSlice
   bool userEdit_ = false;       // Qt reported the coming text change as an edit
@@ -166,3 +168,5 @@ class TBitBtn : public QPushButton {
 // Arrow keys: Left and Up go backwards, Right and Down forwards.
 bool IsArrowKey(int key);
 bool IsForwardArrow(int key);
+
+}  // namespace kalvit

@@ -9,8 +9,12 @@
 
 class QObject;
 
+namespace kalvit {
+
 // A plain notification: a click, a radio button becoming checked.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 // A character typed into an edit. The handler may replace Key; the null
 // character means the edit never receives it.
 using TKeyPressEvent = std::function<void(QObject* Sender, char& Key)>;
+
+}  // namespace kalvit

@@ -9,6 +9,8 @@
 
 class QObject;
 
+namespace kalvit {
+
 class TExceptionHandler {
  public:
   virtual void HandleException(QObject* sender, const std::exception& error) noexcept = 0;
@@ -16,3 +18,5 @@ class TExceptionHandler {
  protected:
   ~TExceptionHandler() = default;
 };
+
+}  // namespace kalvit

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+namespace kalvit {
 namespace {
 
 // Built into a program that does not find them on the system (Windows).
@@ -34,3 +35,5 @@ bool InstallQtTranslations(const QLocale& locale) {
   delete translator;
   return false;
 }
+
+}  // namespace kalvit

@@ -11,7 +11,11 @@
 
 #include <QLocale>
 
+namespace kalvit {
+
 // Replaces the Qt translation in force by the one for `locale` (the first of
 // its languages that Qt has been translated into). Returns whether one was
 // found; without one Qt's texts are English.
 bool InstallQtTranslations(const QLocale& locale = QLocale::system());
+
+}  // namespace kalvit

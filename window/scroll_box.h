@@ -11,6 +11,8 @@
 
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
+
 class TScrollBox : public QScrollArea {
   Q_OBJECT
 
@@ -32,3 +34,5 @@ class TClientArea : public QWidget {
  public:
   explicit TClientArea(QWidget* parent = nullptr) : QWidget(parent) { setFont(FormFont()); }
 };
+
+}  // namespace kalvit

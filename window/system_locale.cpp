@@ -5,7 +5,11 @@
 
 #include "app/convert/user_separator.h"
 
+namespace kalvit {
+
 std::string DecimalPointOf(const QLocale& locale) {
-  if (locale == QLocale::system()) return std::string(1, kalvit::UserDecimalSeparator());
+  if (locale == QLocale::system()) return std::string(1, UserDecimalSeparator());
   return locale.decimalPoint().toStdString();
 }
+
+}  // namespace kalvit

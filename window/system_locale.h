@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <string>
 
+namespace kalvit {
+
 // `locale`'s decimal point. The system locale's is the user's own setting
 // as it is now, read by the function kalvit-convert uses
 // (kalvit::UserDecimalSeparator: the regional settings on Windows, the C
@@ -23,3 +25,5 @@ std::string DecimalPointOf(const QLocale& locale);
 // may have changed: on Windows WM_SETTINGCHANGE (WM_WININICHANGE) and the
 // shell's "TaskbarCreated"; never elsewhere.
 bool IsSettingsChangeMessage(const QByteArray& eventType, const void* message);
+
+}  // namespace kalvit

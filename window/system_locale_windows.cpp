@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+namespace kalvit {
+
 bool IsSettingsChangeMessage(const QByteArray& eventType, const void* message) {
   if (eventType != "windows_generic_MSG") return false;
   static const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   const UINT id = static_cast<const MSG*>(message)->message;
   return id == WM_SETTINGCHANGE || (taskbarCreated != 0 && id == taskbarCreated);
 }
+
+}  // namespace kalvit

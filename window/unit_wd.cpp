@@ -26,6 +26,7 @@
 #include "window/system_locale.h"
 #include "ui_unit_wd.h"
 
+namespace kalvit {
 namespace {
 
 using NotifyMethod = void (TForm1::*)(QObject*);
@@ -235,10 +236,10 @@ void TForm1::BitBtn1Click(QObject*) {
   const bool toFahrenheit = RadioButton1->isChecked();
   TEdit* source = toFahrenheit ? Edit1 : Edit2;
   TEdit* target = toFahrenheit ? Edit2 : Edit1;
-  const auto direction = toFahrenheit ? kalvit::Direction::CelsiusToFahrenheit : kalvit::Direction::FahrenheitToCelsius;
+  const auto direction = toFahrenheit ? Direction::CelsiusToFahrenheit : Direction::FahrenheitToCelsius;
   const QByteArray text = source->WholeText().toUtf8();
   const std::optional<std::string> result =
-      kalvit::ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())), separator_);
+      ConvertText(direction, std::string_view(text.constData(), static_cast<size_t>(text.size())), separator_);
   if (!result) return;
   const QString shown = QString::fromStdString(*result);
   target->ShowResult(shown);
@@ -264,7 +265,7 @@ void TForm1::RadioButton2Click(QObject*) {
 
 // ---------------------------------------------------------------- keyboard, activation, locale
 
-void TForm1::ReadDecimalSeparator() { separator_ = kalvit::SeparatorFromDecimalPoint(DecimalPointOf(locale())); }
+void TForm1::ReadDecimalSeparator() { separator_ = SeparatorFromDecimalPoint(DecimalPointOf(locale())); }
 
 void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
@@ -364,3 +365,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->ClientScroll->viewport() && event->type() == QEvent::Resize) StretchAnchored();
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace kalvit

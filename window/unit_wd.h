@@ -14,6 +14,9 @@
 #include "window/exception_handler.h"
 
 class QLabel;
+
+namespace kalvit {
+
 class TAnnouncer;
 class TBitBtn;
 class TEdit;
@@ -102,3 +105,5 @@ class TForm1 : public QWidget {
   bool autoSized_ = false;
   int boundEvents_ = 0;
 };
+
+}  // namespace kalvit

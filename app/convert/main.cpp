@@ -262,6 +262,7 @@ int Run(int argc, char** argv) {
   const Charset charset = system_io::MessageCharset();
   const std::vector<std::string> arguments = system_io::Arguments(argc, argv);
   std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   Options options;
   if (const auto reason =

@@ -135,8 +135,9 @@ Bytes LeftInGroupV2(std::string path) {
 Bytes LeftInMachine() {
   const Bytes available = ValueIn("/proc/meminfo", "MemAvailable:");
   const Bytes swap = ValueIn("/proc/meminfo", "SwapFree:");
-  if (available == kUnknown || available > (kUnknown >> 11)) return kUnknown;
-  if (swap == kUnknown || swap > (kUnknown >> 11)) return available * 1024;
+  // kUnknown itself is among the figures too large to count in bytes.
+  if (available > (kUnknown >> 11)) return kUnknown;
+  if (swap > (kUnknown >> 11)) return available * 1024;
   return (available + swap) * 1024;
 }
 

@@ -19,13 +19,14 @@
 #include "window/flat/flat_look.h"
 #include "window/qt_translations.h"
 
+namespace kalvit {
 namespace {
 
 // The longest caption a message box takes.
 constexpr qsizetype kMaxCaption = 255;
 
 std::string MessageOf(const std::exception& error) {
-  if (const auto* ours = dynamic_cast<const kalvit::Exception*>(&error)) return ours->Message();
+  if (const auto* ours = dynamic_cast<const Exception*>(&error)) return ours->Message();
   return error.what();
 }
 
@@ -139,7 +140,7 @@ void TApplication::HandleException(QObject*, const std::exception& error) noexce
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  const QString message = QuotedForDisplay(QString::fromStdString(kalvit::WithFinalStop(MessageOf(error))));
+  const QString message = QuotedForDisplay(QString::fromStdString(WithFinalStop(MessageOf(error))));
   // Centred over the active window, so the box opens on that window's monitor.
   QPointer<QWidget> active = activeWindow() ? activeWindow() : mainForm_.get();
   TErrorBox box(title_.left(kMaxCaption), message, active);
@@ -148,3 +149,5 @@ void TApplication::ShowException(const std::exception& error) {
   // active again.
   if (active) active->activateWindow();
 }
+
+}  // namespace kalvit

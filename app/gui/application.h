@@ -13,6 +13,8 @@
 
 #include "window/exception_handler.h"
 
+namespace kalvit {
+
 class TApplication : public QApplication, public TExceptionHandler {
   Q_OBJECT
 
@@ -64,3 +66,5 @@ class TApplication : public QApplication, public TExceptionHandler {
   QString title_;
   std::unique_ptr<QWidget> mainForm_;
 };
+
+}  // namespace kalvit

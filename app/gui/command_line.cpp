@@ -9,6 +9,7 @@
 
 #include "kalvit_version.h"
 
+namespace kalvit {
 namespace {
 
 // Qt's standard options that take a value in the next argument; the value is
@@ -70,3 +71,5 @@ std::string HelpText() {
          "Exit status: 0 after the window was closed or a text was printed, 1 when the\n"
          "window could not be opened (no usable display or platform).\n";
 }
+
+}  // namespace kalvit

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kalvit {
+
 enum class StartAction { RunWindow, PrintHelp, PrintVersion };
 
 // The first --help (-h) or --version decides; everything else, including the
@@ -25,3 +27,5 @@ std::string VersionText();
 // options.
 std::string_view PlatformPluginExamples();
 std::string_view X11OptionsHelp();
+
+}  // namespace kalvit

@@ -3,6 +3,8 @@
 
 #include "app/gui/command_line.h"
 
+namespace kalvit {
+
 std::string_view PlatformPluginExamples() {
   return "(xcb, wayland,\n"
          "                             offscreen, ...)\n";
@@ -12,3 +14,5 @@ std::string_view X11OptionsHelp() {
   return "  -display DISPLAY           the X server to connect to (X11)\n"
          "  -geometry WxH+X+Y          the main window's geometry (X11)\n";
 }
+
+}  // namespace kalvit

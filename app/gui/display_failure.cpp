@@ -16,9 +16,10 @@
 #include "app/common/message_escape.h"
 #include "app/gui/display_probes.h"
 
+namespace kalvit {
 namespace {
 
-std::string Shown(std::string_view text) { return kalvit::Escaped(text, kalvit::Charset::SingleByte); }
+std::string Shown(std::string_view text) { return Escaped(text, Charset::SingleByte); }
 
 // The value after the last `option` in the arguments; "" when there is none.
 // Qt reads its options anywhere, "--" included, and with two dashes too
@@ -261,3 +262,5 @@ void StartWatch::Done() {
     if (state.previous) state.previous(message.type, context, message.text);
   }
 }
+
+}  // namespace kalvit

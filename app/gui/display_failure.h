@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace kalvit {
+
 // Reads an environment variable; "" when it is not set.
 using EnvironmentReader = std::function<std::string(const char* name)>;
 std::string ProcessEnvironment(const char* name);
@@ -82,3 +84,5 @@ class StartWatch {
   // no screen, else passes the held messages on.
   void Done();
 };
+
+}  // namespace kalvit

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace kalvit {
+
 // Whether the X display `display` ("host:display.screen") can be reached.
 std::string ProbeX11(const std::string& display);
 
@@ -26,3 +28,5 @@ std::string ProbeWayland(const std::string& display, const std::string& runtimeF
 // cannot be reached answers "" here; Qt's own failure then says so.
 std::string CheckX11Screen(const std::string& display);
 void ReleaseX11Screen();
+
+}  // namespace kalvit

@@ -13,9 +13,10 @@
 #include "app/common/message_escape.h"
 #include "app/gui/display_probes.h"
 
+namespace kalvit {
 namespace {
 
-std::string Shown(const std::string& text) { return kalvit::Escaped(text, kalvit::Charset::SingleByte); }
+std::string Shown(const std::string& text) { return Escaped(text, Charset::SingleByte); }
 
 // The screen number as the display name writes it ("4294967295" in
 // ":0.4294967295", which the X library reads as -1).
@@ -81,3 +82,5 @@ void ReleaseX11Screen() {
   if (screenCheck != nullptr) xcb_disconnect(screenCheck);
   screenCheck = nullptr;
 }
+
+}  // namespace kalvit

@@ -19,7 +19,9 @@
 #include <algorithm>
 
 #include "app/gui/message_view.h"
+#include "window/accessible_factory.h"
 
+namespace kalvit {
 namespace {
 
 // Measuring a huge text would take longer than showing it; past this length
@@ -93,22 +95,15 @@ QString SpokenMessage(const QString& message) {
   return Shortened(message) + QStringLiteral(" (%1 characters)").arg(message.size());
 }
 
-// Screen readers treat the box as an alert: they announce it, with its
-// caption and message, as soon as it opens.
-QAccessibleInterface* AccessibleErrorBox(const QString& className, QObject* object) {
-  if (className != QLatin1String(TErrorBox::staticMetaObject.className())) return nullptr;
-  auto* box = qobject_cast<TErrorBox*>(object);
-  return box ? new QAccessibleWidget(box, QAccessible::AlertMessage) : nullptr;
-}
-
 }  // namespace
 
 TErrorBox::TErrorBox(const QString& caption, const QString& message, QWidget* parent)
     : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       message_(message) {
-  static const bool accessible = (QAccessible::installFactory(AccessibleErrorBox), true);
-  Q_UNUSED(accessible);
+  // Screen readers treat the box as an alert: they announce it, with its
+  // caption and message, as soon as it opens.
+  InstallAccessibleInterface<TErrorBox, QAccessibleWidget, QAccessible::AlertMessage>();
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
   setAccessibleName(caption);
@@ -173,3 +168,5 @@ void TErrorBox::showEvent(QShowEvent* event) {
   QAccessibleEvent alert(this, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }
+
+}  // namespace kalvit

@@ -16,6 +16,9 @@
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
+
+namespace kalvit {
+
 class TMessageView;
 
 class TErrorBox : public QDialog {
@@ -55,3 +58,5 @@ class TErrorBox : public QDialog {
   TMessageView* view_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
 };
+
+}  // namespace kalvit

@@ -6,6 +6,7 @@
 #include "app/gui/standard_descriptors.h"
 #include "app/gui/termination_signals.h"
 
+namespace kalvit {
 namespace {
 
 void FirstAct() {
@@ -16,3 +17,4 @@ void FirstAct() {
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kFirstAct)() = FirstAct;
 
 }  // namespace
+}  // namespace kalvit

@@ -15,6 +15,8 @@
 
 #include <thread>
 
+namespace kalvit {
+
 class FontConfigPreload {
  public:
   FontConfigPreload();   // starts reading
@@ -29,3 +31,5 @@ class FontConfigPreload {
  private:
   std::thread reader_;
 };
+
+}  // namespace kalvit

@@ -5,6 +5,8 @@
 
 #include "app/gui/font_config_preload.h"
 
+namespace kalvit {
+
 FontConfigPreload::FontConfigPreload() {
   // FcInit loads the configuration only once: a later call (Qt's) returns at
   // once. Two calls at the same time would both read it, one copy thrown
@@ -17,3 +19,5 @@ FontConfigPreload::~FontConfigPreload() { Wait(); }
 void FontConfigPreload::Wait() {
   if (reader_.joinable()) reader_.join();
 }
+
+}  // namespace kalvit

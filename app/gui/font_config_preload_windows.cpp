@@ -5,6 +5,10 @@
 // to read ahead.
 #include "app/gui/font_config_preload.h"
 
+namespace kalvit {
+
 FontConfigPreload::FontConfigPreload() = default;
 FontConfigPreload::~FontConfigPreload() = default;
 void FontConfigPreload::Wait() {}
+
+}  // namespace kalvit

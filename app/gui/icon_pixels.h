@@ -14,5 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kalvit {
+
 extern const uint32_t kWindowIcon[];
 extern const size_t kWindowIconWords;
+
+}  // namespace kalvit

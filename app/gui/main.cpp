@@ -14,6 +14,9 @@
 #include "app/gui/termination_signals.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
+// The main window, created by the application object.
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -25,10 +28,12 @@ int Print(const std::string& text) {
 }
 
 }  // namespace
+}  // namespace kalvit
 
 // Before this runs, the program's first act has opened closed standard
 // descriptors and made termination signals end it at once (first_act_posix.cpp).
 int main(int argc, char** argv) {
+  using namespace kalvit;
   const std::vector<std::string> arguments(argv, argv + argc);
   // --help and --version print without touching the display.
   switch (ActionFromArguments(arguments)) {

@@ -13,8 +13,10 @@
 #include <array>
 #include <climits>
 
+#include "window/accessible_factory.h"
 #include "window/text_columns.h"
 
+namespace kalvit {
 namespace {
 
 // Character advances with a cache, since a long message repeats a few
@@ -111,20 +113,13 @@ class AccessibleMessageView : public QAccessibleWidget, public QAccessibleTextIn
  private:
   TMessageView* View() const { return static_cast<TMessageView*>(widget()); }
 
-  kalvit::TextUnits units_;
+  TextUnits units_;
 };
-
-QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-  if (className != QLatin1String(TMessageView::staticMetaObject.className())) return nullptr;
-  auto* view = qobject_cast<TMessageView*>(object);
-  return view ? new AccessibleMessageView(view) : nullptr;
-}
 
 }  // namespace
 
 TMessageView::TMessageView(const QString& text, QWidget* parent) : QAbstractScrollArea(parent), text_(text) {
-  static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
-  Q_UNUSED(accessible);
+  InstallAccessibleInterface<TMessageView, AccessibleMessageView>();
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -168,7 +163,7 @@ size_t TMessageView::LineOf(qsizetype offset) const {
   return after == lines_.begin() ? 0 : static_cast<size_t>(after - lines_.begin() - 1);
 }
 
-kalvit::TextRange TMessageView::LineRange(qsizetype offset) const {
+TextRange TMessageView::LineRange(qsizetype offset) const {
   if (lines_.empty() || offset < 0 || offset >= text_.size()) return {-1, -1};
   const size_t index = LineOf(offset);
   const qsizetype end = index + 1 < lines_.size() ? lines_[index + 1].start : text_.size();
@@ -181,8 +176,7 @@ QRect TMessageView::CharacterRect(qsizetype offset) const {
   if (offset < 0 || offset >= text_.size() || lines_.empty()) return QRect();
   const size_t index = LineOf(offset);
   const Line& line = lines_[index];
-  const kalvit::Column column =
-      kalvit::ColumnOf(QFontMetrics(font()), text_.mid(line.start, line.length), offset - line.start);
+  const Column column = ColumnOf(QFontMetrics(font()), text_.mid(line.start, line.length), offset - line.start);
   const int first = verticalScrollBar()->value();
   const int y = (static_cast<int>(std::min<size_t>(index, INT_MAX / 2)) - first) * LineHeight();
   return QRect(column.left, y, column.width, LineHeight());
@@ -190,10 +184,11 @@ QRect TMessageView::CharacterRect(qsizetype offset) const {
 
 qsizetype TMessageView::OffsetAt(const QPoint& point) const {
   if (lines_.empty() || point.y() < 0 || point.x() < 0) return -1;
-  const size_t index = static_cast<size_t>(verticalScrollBar()->value() + point.y() / LineHeight());
+  const int row = verticalScrollBar()->value() + point.y() / LineHeight();
+  const auto index = static_cast<size_t>(row);
   if (index >= lines_.size()) return -1;
   const Line& line = lines_[index];
-  const qsizetype at = kalvit::IndexAt(QFontMetrics(font()), text_.mid(line.start, line.length), point.x());
+  const qsizetype at = IndexAt(QFontMetrics(font()), text_.mid(line.start, line.length), point.x());
   return at < 0 ? -1 : line.start + at;
 }
 
@@ -230,3 +225,5 @@ void TMessageView::paintEvent(QPaintEvent*) {
     y += lineHeight;
   }
 }
+
+}  // namespace kalvit

@@ -14,6 +14,8 @@
 
 #include "window/text_units.h"
 
+namespace kalvit {
+
 class TMessageView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -34,7 +36,7 @@ class TMessageView : public QAbstractScrollArea {
   size_t LineOf(qsizetype offset) const;
   // The line holding `offset` as a range of the text, up to the start of the
   // next line (a line feed belongs to the line it ends); -1..-1 outside.
-  kalvit::TextRange LineRange(qsizetype offset) const;
+  TextRange LineRange(qsizetype offset) const;
   // Where the character at `offset` is drawn, in viewport coordinates
   // (outside the viewport when it is scrolled away).
   QRect CharacterRect(qsizetype offset) const;
@@ -55,3 +57,5 @@ class TMessageView : public QAbstractScrollArea {
   QString text_;
   std::vector<Line> lines_;
 };
+
+}  // namespace kalvit

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+namespace kalvit {
 namespace {
 
 // One axis: pull the far edge back inside, then the near edge (which wins).
@@ -19,3 +20,5 @@ QPoint FittedPosition(const QRect& frame, const QRect& available) {
   return {FittedStart(frame.x(), frame.width(), available.x(), available.width()),
           FittedStart(frame.y(), frame.height(), available.y(), available.height())};
 }
+
+}  // namespace kalvit

@@ -7,6 +7,7 @@
 
 #include "app/common/message_escape.h"
 
+namespace kalvit {
 namespace {
 
 constexpr char16_t kFirstStrongIsolate = 0x2068;
@@ -21,7 +22,7 @@ bool Reorders(QChar c) {
     case QChar::DirAN:
       return true;
     default:
-      return kalvit::IsBidirectionalControl(c.unicode());
+      return IsBidirectionalControl(c.unicode());
   }
 }
 
@@ -29,7 +30,7 @@ bool Reorders(QChar c) {
 // the paragraph separators a line of the box can hold (a line feed starts a
 // line of its own).
 bool EndsIsolation(QChar c) {
-  return kalvit::IsBidirectionalControl(c.unicode()) || (c.direction() == QChar::DirB && c != u'\n');
+  return IsBidirectionalControl(c.unicode()) || (c.direction() == QChar::DirB && c != u'\n');
 }
 
 // `c` as kalvit-convert shows it in a message: \xHH below U+0020, else \uHHHH.
@@ -39,7 +40,7 @@ QString EscapeOf(QChar c) {
          QString::number(c.unicode(), 16).toUpper().rightJustified(control ? 2 : 4, u'0');
 }
 
-QString Escaped(QStringView text) {
+QString IsolationEndsEscaped(QStringView text) {
   QString shown;
   shown.reserve(text.size());
   for (const QChar c : text) shown += EndsIsolation(c) ? EscapeOf(c) : QString(c);
@@ -54,6 +55,8 @@ QString QuotedForDisplay(const QString& message) {
   if (open < 0 || close <= open) return message;
   const QStringView quoted = QStringView(message).sliced(open + 1, close - open - 1);
   if (std::none_of(quoted.begin(), quoted.end(), Reorders)) return message;
-  return message.left(open + 1) + kFirstStrongIsolate + Escaped(quoted) + kPopDirectionalIsolate +
+  return message.left(open + 1) + kFirstStrongIsolate + IsolationEndsEscaped(quoted) + kPopDirectionalIsolate +
          message.sliced(close);
 }
+
+}  // namespace kalvit

@@ -20,4 +20,8 @@
 
 #include <QString>
 
+namespace kalvit {
+
 QString QuotedForDisplay(const QString& message);
+
+}  // namespace kalvit

@@ -13,6 +13,7 @@
 
 #include "app/common/message_escape.h"
 
+namespace kalvit {
 namespace {
 
 // Read as Qt reads it (QByteArray::toDouble), so the check judges the very
@@ -53,8 +54,10 @@ void IgnoreUnusableScaleFactors() {
     if (value == nullptr) continue;
     const std::optional<std::string> problem = ScaleFactorProblem(value, perScreen);
     if (!problem) continue;
-    std::fprintf(stderr, "kalvit: ignoring %s=%s: %s\n", name,
-                 kalvit::Escaped(value, kalvit::Charset::SingleByte).c_str(), problem->c_str());
+    std::fprintf(stderr, "kalvit: ignoring %s=%s: %s\n", name, Escaped(value, Charset::SingleByte).c_str(),
+                 problem->c_str());
     qunsetenv(name);
   }
 }
+
+}  // namespace kalvit

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace kalvit {
+
 constexpr double kMinScaleFactor = 0.1;
 constexpr double kMaxScaleFactor = 20;
 
@@ -26,3 +28,5 @@ std::optional<std::string> ScaleFactorProblem(const std::string& value, bool per
 // Takes each unusable scale factor variable out of the environment and warns:
 //   kalvit: ignoring QT_SCALE_FACTOR=0: not a scale factor from 0.1 to 20
 void IgnoreUnusableScaleFactors();
+
+}  // namespace kalvit

@@ -10,4 +10,8 @@
 // termination_signals.h). C library only, like the kalvit command.
 #pragma once
 
+namespace kalvit {
+
 void OpenClosedStandardDescriptors();
+
+}  // namespace kalvit

@@ -36,6 +36,8 @@
 // command links them.
 #pragma once
 
+namespace kalvit {
+
 // Step 1: blocks the termination signals.
 void BlockTerminationSignals();
 // Step 2: a termination signal ends the program at once with exit status 0;
@@ -48,3 +50,5 @@ void EndOnTerminationSignals();
 int CatchTerminationSignals();
 // Step 4: the system's default action again.
 void DefaultTerminationSignals();
+
+}  // namespace kalvit

@@ -11,6 +11,7 @@
 
 #include "app/gui/termination_signals.h"
 
+namespace kalvit {
 namespace {
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -69,3 +70,5 @@ int CatchTerminationSignals() {
 }
 
 void DefaultTerminationSignals() { SetHandler(SIG_DFL); }
+
+}  // namespace kalvit

@@ -6,7 +6,11 @@
 // termination signals to catch.
 #include "app/gui/termination_signals.h"
 
+namespace kalvit {
+
 void BlockTerminationSignals() {}
 void EndOnTerminationSignals() {}
 int CatchTerminationSignals() { return -1; }
 void DefaultTerminationSignals() {}
+
+}  // namespace kalvit

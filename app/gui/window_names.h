@@ -15,6 +15,8 @@
 class QString;
 class QWidget;
 
+namespace kalvit {
+
 // Whether the application runs on an X11 display.
 bool OnX11();
 
@@ -31,3 +33,5 @@ void SetWindowIconWords(QWidget* window, const uint32_t* words, size_t count);
 // for the answer, which the next SetWindowNames() takes: asked before a window
 // is created, it has arrived by the time the window is named.
 void PrepareWindowNames();
+
+}  // namespace kalvit

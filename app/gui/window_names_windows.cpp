@@ -13,7 +13,11 @@
 // messages itself: window/system_locale.h.)
 #include "app/gui/window_names.h"
 
+namespace kalvit {
+
 bool OnX11() { return false; }
 void SetWindowNames(QWidget*, const QString&, const QString&) {}
 void SetWindowIconWords(QWidget*, const uint32_t*, size_t) {}
 void PrepareWindowNames() {}
+
+}  // namespace kalvit

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+namespace kalvit {
 namespace {
 
 xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const char* name) {
@@ -111,3 +112,5 @@ void SetWindowIconWords(QWidget* window, const uint32_t* words, size_t count) {
                       static_cast<uint32_t>(count), words);
   xcb_flush(connection);
 }
+
+}  // namespace kalvit

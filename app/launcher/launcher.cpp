@@ -30,6 +30,7 @@
 #error "KALVIT_WINDOW_PROGRAM: the window program's path relative to this program's directory"
 #endif
 
+namespace kalvit {
 namespace {
 
 void FirstAct() {
@@ -49,6 +50,7 @@ bool OwnPath(char (&path)[PATH_MAX]) {
     path[length] = '\0';
     return true;
   }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval hands the pointer over as an integer
   const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   return started != nullptr && realpath(started, path) != nullptr;
 }
@@ -71,27 +73,28 @@ bool WindowProgram(char (&path)[PATH_MAX]) {
 void WritePath(const char* path) {
   setlocale(LC_CTYPE, "");
   const bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  const kalvit::Charset charset = utf8 ? kalvit::Charset::Utf8 : kalvit::Charset::SingleByte;
+  const Charset charset = utf8 ? Charset::Utf8 : Charset::SingleByte;
   char part[256];
   for (std::string_view rest = path; !rest.empty();) {
-    const kalvit::EscapedPart done = kalvit::EscapeInto(rest, charset, part, sizeof part);
+    const EscapedPart done = EscapeInto(rest, charset, part, sizeof part);
     fwrite(part, 1, done.written, stderr);
     rest.remove_prefix(done.taken);
   }
 }
 
 }  // namespace
+}  // namespace kalvit
 
 int main(int, char** argv) {
   char path[PATH_MAX];
-  if (!WindowProgram(path)) {
+  if (!kalvit::WindowProgram(path)) {
     fputs("kalvit: cannot find the window program: this program's own path is unknown or too long\n", stderr);
     return 1;
   }
   execv(path, argv);
   const int error = errno;
   fputs("kalvit: cannot start the window program ", stderr);
-  WritePath(path);
+  kalvit::WritePath(path);
   fprintf(stderr, ": %s\n", strerror(error));
   return 1;
 }

@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const TForm1 form;
+  const kalvit::TForm1 form;
   std::printf("%d\n", form.DecimalSeparator());
   return 0;
 }

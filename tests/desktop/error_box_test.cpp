@@ -21,21 +21,22 @@
 #include "core/errors.h"
 #include "core/number_reading.h"
 
+namespace kalvit {
 namespace {
 
 // The program's own words after a quoted text.
 const QString kWords = QStringLiteral("' is not a valid floating point value.");
 
 // The error the conversion road raises for the text `source`.
-kalvit::EConvertError Rejected(const QString& source) {
-  kalvit::Fpu fpu;
+EConvertError Rejected(const QString& source) {
+  Fpu fpu;
   fpu.Reinitialise();
   try {
-    kalvit::NumberFromText(fpu, source.toStdString(), '.');
-  } catch (const kalvit::EConvertError& error) {
+    NumberFromText(fpu, source.toStdString(), '.');
+  } catch (const EConvertError& error) {
     return error;
   }
-  return kalvit::EConvertError("accepted: " + source.toStdString());
+  return EConvertError("accepted: " + source.toStdString());
 }
 
 // Shows `error` as the program does and runs `inspect` on the open box.
@@ -229,10 +230,12 @@ class ErrorBoxTest : public QObject {
   }
 };
 
+}  // namespace kalvit
+
 int main(int argc, char** argv) {
-  TApplication app(argc, argv);
+  kalvit::TApplication app(argc, argv);
   app.SetTitle(QStringLiteral("Tervelo--华氏与摄氏换算 V1.0"));
-  ErrorBoxTest test(app);
+  kalvit::ErrorBoxTest test(app);
   return QTest::qExec(&test, argc, argv);
 }
 

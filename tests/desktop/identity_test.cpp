@@ -19,6 +19,8 @@
 #include "window/flat/flat_look.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
 extern TForm1* Form1;
 TForm1* Form1 = nullptr;
 
@@ -60,8 +62,11 @@ std::map<int, QImage> X11WindowIcons(QWidget* window) {
 }
 
 }  // namespace
+}  // namespace kalvit
 
-Q_DECLARE_METATYPE(StartAction)
+Q_DECLARE_METATYPE(kalvit::StartAction)
+
+namespace kalvit {
 
 class IdentityTest : public QObject {
   Q_OBJECT
@@ -166,9 +171,11 @@ class IdentityTest : public QObject {
   }
 };
 
+}  // namespace kalvit
+
 int main(int argc, char** argv) {
-  TApplication app(argc, argv);
-  IdentityTest test;
+  kalvit::TApplication app(argc, argv);
+  kalvit::IdentityTest test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -13,6 +13,8 @@
 #include "app/gui/placement.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
 extern TForm1* Form1;
 TForm1* Form1 = nullptr;
 
@@ -73,7 +75,7 @@ class PlacementTest : public QObject {
     QFETCH(QRect, frame);
     QFETCH(QRect, area);
     QFETCH(QPoint, expected);
-    QCOMPARE(::FittedPosition(frame, area), expected);
+    QCOMPARE(kalvit::FittedPosition(frame, area), expected);
   }
 
   void LargeScreenKeepsTheDesignedPosition() {
@@ -92,9 +94,11 @@ class PlacementTest : public QObject {
   }
 };
 
+}  // namespace kalvit
+
 int main(int argc, char** argv) {
-  TApplication app(argc, argv);
-  PlacementTest test(app);
+  kalvit::TApplication app(argc, argv);
+  kalvit::PlacementTest test(app);
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -14,6 +14,7 @@
 #include "app/gui/display_failure.h"
 #include "app/gui/scale_factors.h"
 
+namespace kalvit {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -84,7 +85,7 @@ TEST(StartRules, OneLineNamesEachPlatformAndDisplay) {
   // Where nothing found outside Qt explains it, Qt's words are added.
   EXPECT_EQ(DisplayFailureLine({{"xcb", ":0", "", true}}, {}, "plugin broke"),
             head + "platform xcb: the plugin did not start on X display :0 (Qt: plugin broke)");
-  EXPECT_EQ(kalvit::Escaped("a\x1b[2J\x7f\xc3\xa9", kalvit::Charset::SingleByte), "a\\x1B[2J\\x7F\\xC3\\xA9");
+  EXPECT_EQ(Escaped("a\x1b[2J\x7f\xc3\xa9", Charset::SingleByte), "a\\x1B[2J\\x7F\\xC3\\xA9");
 }
 
 // Qt 6.4's own words while no plugin starts, as the watch holds them.
@@ -148,3 +149,4 @@ TEST(StartRules, UnusableScaleFactorsAreNamed) {
 }
 
 }  // namespace
+}  // namespace kalvit

@@ -6,6 +6,8 @@
 
 #include "window/flat/flat_colors.h"
 
+namespace kalvit {
+
 class FlatColorsTest : public QObject {
   Q_OBJECT
 
@@ -100,5 +102,7 @@ class FlatColorsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(FlatColorsTest)
+}  // namespace kalvit
+
+QTEST_GUILESS_MAIN(kalvit::FlatColorsTest)
 #include "flat_colors_test.moc"

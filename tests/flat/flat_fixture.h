@@ -18,6 +18,8 @@
 
 #include "window/flat/hint_timer.h"
 
+namespace kalvit {
+
 // The classic desktop colours, so rendering tests expect fixed values.
 inline QPalette ClassicPalette() {
   QPalette palette;
@@ -101,3 +103,5 @@ inline void Leave(QWidget* widget) {
 
 // The colour of one pixel as "#rrggbb".
 inline QString At(const QImage& image, int x, int y) { return image.pixelColor(x, y).name(); }
+
+}  // namespace kalvit

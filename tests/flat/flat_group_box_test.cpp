@@ -11,6 +11,7 @@
 #include "window/flat/flat_group_box.h"
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
 namespace {
 
 const QColor kBorder(0xA0, 0x96, 0x83);
@@ -140,5 +141,7 @@ class FlatGroupBoxTest : public QObject {
   }
 };
 
-QTEST_MAIN(FlatGroupBoxTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::FlatGroupBoxTest)
 #include "flat_group_box_test.moc"

@@ -14,6 +14,7 @@
 #include "window/flat/flat_hint.h"
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
 namespace {
 
 const QRect kScreen(0, 0, 1024, 768);  // centre (511, 383)
@@ -355,5 +356,7 @@ class FlatHintTest : public QObject {
   }
 };
 
-QTEST_MAIN(FlatHintTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::FlatHintTest)
 #include "flat_hint_test.moc"

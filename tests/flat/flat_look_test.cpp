@@ -12,6 +12,7 @@
 #include "window/flat/flat_look.h"
 #include "window/flat/xp_style.h"
 
+namespace kalvit {
 namespace {
 
 const QColor kCrimson(0x97, 0x29, 0x38);
@@ -188,5 +189,7 @@ class FlatLookTest : public QObject {
   }
 };
 
-QTEST_MAIN(FlatLookTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::FlatLookTest)
 #include "flat_look_test.moc"

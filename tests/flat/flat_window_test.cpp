@@ -16,6 +16,8 @@
 #include "window/flat/xp_style.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
 class FlatWindowTest : public QObject {
   Q_OBJECT
 
@@ -130,5 +132,7 @@ class FlatWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(FlatWindowTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::FlatWindowTest)
 #include "flat_window_test.moc"

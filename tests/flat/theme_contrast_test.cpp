@@ -21,6 +21,7 @@
 #include "window/flat/xp_style.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
 namespace {
 
 // Window, texts, boxes, buttons and selection; the shades (light, dark,
@@ -309,5 +310,7 @@ class ThemeContrastTest : public QObject {
   QPalette original_;
 };
 
-QTEST_MAIN(ThemeContrastTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::ThemeContrastTest)
 #include "theme_contrast_test.moc"

@@ -16,6 +16,7 @@
 #include "window/flat/xp_menu.h"
 #include "window/flat/xp_style.h"
 
+namespace kalvit {
 namespace {
 
 // Expected colours for the classic palette (clBtnFace #D4D0C8, clHighlight
@@ -239,5 +240,7 @@ class XPMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(XPMenuTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::XPMenuTest)
 #include "xp_menu_test.moc"

@@ -31,6 +31,7 @@
 #include "app/gui/message_view.h"
 #include "form_fixture.h"
 
+namespace kalvit {
 namespace {
 
 using Boundary = QAccessible::TextBoundaryType;
@@ -524,10 +525,12 @@ class AccessibleTextTest : public FormTest {
   }
 };
 
+}  // namespace kalvit
+
 int main(int argc, char** argv) {
-  HangGuard watching;
-  guard = &watching;
-  return RunFormTest<AccessibleTextTest>(argc, argv);
+  kalvit::HangGuard watching;
+  kalvit::guard = &watching;
+  return kalvit::RunFormTest<kalvit::AccessibleTextTest>(argc, argv);
 }
 
 #include "accessible_text_test.moc"

@@ -15,6 +15,8 @@
 #include "window/announcer.h"
 #include "window/controls.h"
 
+namespace kalvit {
+
 class AnnouncerTest : public QObject {
   Q_OBJECT
 
@@ -172,5 +174,7 @@ class AnnouncerTest : public QObject {
   }
 };
 
-QTEST_MAIN(AnnouncerTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::AnnouncerTest)
 #include "announcer_test.moc"

@@ -8,6 +8,8 @@
 
 #include "form_fixture.h"
 
+namespace kalvit {
+
 class FormConversionTest : public FormTest {
   Q_OBJECT
 
@@ -199,6 +201,8 @@ class FormConversionTest : public FormTest {
   }
 };
 
-int main(int argc, char** argv) { return RunFormTest<FormConversionTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunFormTest<kalvit::FormConversionTest>(argc, argv); }
 
 #include "form_conversion_test.moc"

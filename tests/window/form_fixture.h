@@ -23,10 +23,12 @@
 #include "window/exception_handler.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
 class RecordingHandler final : public TExceptionHandler {
  public:
   void HandleException(QObject*, const std::exception& error) noexcept override {
-    const auto* ours = dynamic_cast<const kalvit::Exception*>(&error);
+    const auto* ours = dynamic_cast<const Exception*>(&error);
     messages.push_back(ours ? ours->Message() : error.what());
   }
   std::vector<std::string> messages;
@@ -85,3 +87,5 @@ int RunFormTest(int argc, char** argv) {
   Test test;
   return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace kalvit

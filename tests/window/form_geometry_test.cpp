@@ -14,6 +14,8 @@
 #include "window/flat/flat_group_box.h"
 #include "window/flat/xp_menu.h"
 
+namespace kalvit {
+
 class FormGeometryTest : public FormTest {
   Q_OBJECT
 
@@ -206,6 +208,8 @@ class FormGeometryTest : public FormTest {
   }
 };
 
-int main(int argc, char** argv) { return RunFormTest<FormGeometryTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunFormTest<kalvit::FormGeometryTest>(argc, argv); }
 
 #include "form_geometry_test.moc"

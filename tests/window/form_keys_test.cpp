@@ -13,6 +13,8 @@
 #include "form_fixture.h"
 #include "window/flat/flat_group_box.h"
 
+namespace kalvit {
+
 class FormKeysTest : public FormTest {
   Q_OBJECT
 
@@ -336,6 +338,8 @@ class FormKeysTest : public FormTest {
   }
 };
 
-int main(int argc, char** argv) { return RunFormTest<FormKeysTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunFormTest<kalvit::FormKeysTest>(argc, argv); }
 
 #include "form_keys_test.moc"

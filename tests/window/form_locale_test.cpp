@@ -12,6 +12,8 @@
 
 #include "form_fixture.h"
 
+namespace kalvit {
+
 class FormLocaleTest : public FormTest {
   Q_OBJECT
 
@@ -80,6 +82,8 @@ class FormLocaleTest : public FormTest {
 #endif
 };
 
-int main(int argc, char** argv) { return RunFormTest<FormLocaleTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunFormTest<kalvit::FormLocaleTest>(argc, argv); }
 
 #include "form_locale_test.moc"

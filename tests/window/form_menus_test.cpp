@@ -11,6 +11,8 @@
 
 #include "form_fixture.h"
 
+namespace kalvit {
+
 class FormMenusTest : public FormTest {
   Q_OBJECT
 
@@ -141,6 +143,8 @@ class FormMenusTest : public FormTest {
   }
 };
 
-int main(int argc, char** argv) { return RunFormTest<FormMenusTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunFormTest<kalvit::FormMenusTest>(argc, argv); }
 
 #include "form_menus_test.moc"

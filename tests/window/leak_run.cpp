@@ -13,6 +13,8 @@
 #include "window/controls.h"
 #include "window/unit_wd.h"
 
+namespace kalvit {
+
 extern TForm1* Form1;
 TForm1* Form1 = nullptr;
 
@@ -31,8 +33,10 @@ void CloseBoxWhenShown() {
 }
 
 }  // namespace
+}  // namespace kalvit
 
 int main(int argc, char** argv) {
+  using namespace kalvit;
   TApplication app(argc, argv);
   app.Initialize();
   app.SetTitle(QStringLiteral("Tervelo--华氏与摄氏换算 V1.0"));

@@ -16,6 +16,7 @@
 
 #include "shell_fixture.h"
 
+namespace kalvit {
 namespace {
 
 constexpr qint64 kBoundMs = 5000;  // hang guard: 50 x the 103 ms of the slowest step on 2 busy cores
@@ -357,6 +358,8 @@ class LongTextTest : public ShellTestBase {
   }
 };
 
-int main(int argc, char** argv) { return RunShellTest<LongTextTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunShellTest<kalvit::LongTextTest>(argc, argv); }
 
 #include "long_text_test.moc"

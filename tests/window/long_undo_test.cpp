@@ -13,6 +13,7 @@
 
 #include "form_fixture.h"
 
+namespace kalvit {
 namespace {
 
 // "0123456789" repeated.
@@ -140,5 +141,7 @@ class LongUndoTest : public QObject {
   }
 };
 
-QTEST_MAIN(LongUndoTest)
+}  // namespace kalvit
+
+QTEST_MAIN(kalvit::LongUndoTest)
 #include "long_undo_test.moc"

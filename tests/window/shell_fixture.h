@@ -24,6 +24,8 @@
 #include "app/gui/message_view.h"
 #include "form_fixture.h"
 
+namespace kalvit {
+
 inline bool SameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
 
 // The style's stop icon at the size a message box shows it.
@@ -132,3 +134,5 @@ int RunShellTest(int argc, char** argv) {
   Test test(app);
   return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace kalvit

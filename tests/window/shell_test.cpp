@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "shell_fixture.h"
 
+namespace kalvit {
 namespace {
 
 const QString kTitle = QStringLiteral("Tervelo--华氏与摄氏换算 V1.0");
@@ -150,12 +151,12 @@ class ShellTest : public ShellTestBase {
   void FinalStopRule() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); });
+    const SeenBox box = ExpectBox([&] { app_.ShowException(EConvertError(message.toStdString())); });
     QCOMPARE(box.message, shown);
   }
 
   void EmptyMessageShowsAnEmptyBox() {
-    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("")); });
+    const SeenBox box = ExpectBox([&] { app_.ShowException(EConvertError("")); });
     QVERIFY(box.seen);
     QCOMPARE(box.message, QString());
   }
@@ -226,7 +227,7 @@ class ShellTest : public ShellTestBase {
     QAccessible::Role boxRole = QAccessible::NoRole;
     QString boxName;
     bool rangeRight = true;
-    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+    ExpectBox([&] { app_.ShowException(EConvertError(message.toStdString())); },
               [&](TErrorBox* open) {
                 QAccessibleInterface* boxInterface = QAccessible::queryAccessibleInterface(open);
                 boxRole = boxInterface->role();
@@ -281,7 +282,7 @@ class ShellTest : public ShellTestBase {
     QString told;
     QString shown;
     bool viewShown = false;
-    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(message.toStdString())); },
+    ExpectBox([&] { app_.ShowException(EConvertError(message.toStdString())); },
               [&](TErrorBox* open) {
                 told = QAccessible::queryAccessibleInterface(open)->text(QAccessible::Description);
                 shown = open->Message();
@@ -298,7 +299,7 @@ class ShellTest : public ShellTestBase {
     const QString rest = QStringLiteral("' is not a valid floating point value.");
     const QString alef(1, QChar(0x05D0));
     QString told;
-    ExpectBox([&] { app_.ShowException(kalvit::EConvertError(("'" + alef.repeated(100) + rest).toStdString())); },
+    ExpectBox([&] { app_.ShowException(EConvertError(("'" + alef.repeated(100) + rest).toStdString())); },
               [&](TErrorBox* open) {
                 QVERIFY(open->Message().contains(QChar(0x2068)));
                 told = QAccessible::queryAccessibleInterface(open)->text(QAccessible::Description);
@@ -308,7 +309,7 @@ class ShellTest : public ShellTestBase {
 
   void HugeMessageAlone() {
     const QString huge = "x" + QString(10 * 1024 * 1024, u'7');
-    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError(huge.toStdString())); });
+    const SeenBox box = ExpectBox([&] { app_.ShowException(EConvertError(huge.toStdString())); });
     QVERIFY(box.linesFit);
     qInfo("error box for a 10 MB message opened after %lld ms (hang guard 30000 ms)", box.openedAfterMs);
     QVERIFY2(box.openedAfterMs < 30000, qPrintable(QString::number(box.openedAfterMs)));
@@ -317,13 +318,13 @@ class ShellTest : public ShellTestBase {
   void CaptionIsAtMost255Characters() {
     const QString longTitle(300, u'T');
     app_.SetTitle(longTitle);
-    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("m")); });
+    const SeenBox box = ExpectBox([&] { app_.ShowException(EConvertError("m")); });
     app_.SetTitle(kTitle);
     QCOMPARE(box.caption, longTitle.left(255));
   }
 
   void BoxOpensOverTheActiveWindow() {
-    const SeenBox box = ExpectBox([&] { app_.ShowException(kalvit::EConvertError("m")); });
+    const SeenBox box = ExpectBox([&] { app_.ShowException(EConvertError("m")); });
     QVERIFY(box.seen);
     QCOMPARE(F().screen()->availableGeometry(), box.screen);
   }
@@ -344,7 +345,7 @@ class ShellTest : public ShellTestBase {
     QApplication::setStyle(QStyleFactory::create(style));
     QRect box;
     QRect ok;
-    ExpectBox([&] { app_.ShowException(kalvit::EOverflow()); },
+    ExpectBox([&] { app_.ShowException(EOverflow()); },
               [&](TErrorBox* open) {
                 box = open->rect();
                 ok = QRect(open->OkButton()->mapTo(open, QPoint(0, 0)), open->OkButton()->size());
@@ -369,6 +370,8 @@ class ShellTest : public ShellTestBase {
   }
 };
 
-int main(int argc, char** argv) { return RunShellTest<ShellTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunShellTest<kalvit::ShellTest>(argc, argv); }
 
 #include "shell_test.moc"

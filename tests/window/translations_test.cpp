@@ -14,6 +14,8 @@
 #include "shell_fixture.h"
 #include "window/qt_translations.h"
 
+namespace kalvit {
+
 class TranslationsTest : public ShellTestBase {
   Q_OBJECT
 
@@ -71,7 +73,7 @@ class TranslationsTest : public ShellTestBase {
 
     QStringList buttons;
     QString message;
-    ExpectBox([&] { app_.ShowException(kalvit::EConvertError("'1-2' is not a valid floating point value")); },
+    ExpectBox([&] { app_.ShowException(EConvertError("'1-2' is not a valid floating point value")); },
               [&](TErrorBox* open) {
                 buttons << open->OkButton()->text().remove(u'&');
                 message = open->Message();
@@ -82,6 +84,8 @@ class TranslationsTest : public ShellTestBase {
   }
 };
 
-int main(int argc, char** argv) { return RunShellTest<TranslationsTest>(argc, argv); }
+}  // namespace kalvit
+
+int main(int argc, char** argv) { return kalvit::RunShellTest<kalvit::TranslationsTest>(argc, argv); }
 
 #include "translations_test.moc"

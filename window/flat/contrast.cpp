@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+namespace kalvit {
 namespace {
 
 // One sRGB channel, 0..1, to linear light.
@@ -37,3 +38,5 @@ QColor ReadableOn(const QColor& preferred, const QColor& background) {
   const QColor white(255, 255, 255);
   return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
+
+}  // namespace kalvit

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QPalette>
 
+namespace kalvit {
+
 // Contrast between text and what is behind it that stays readable (WCAG 2,
 // normal-size text).
 inline constexpr double kReadableContrast = 4.5;
@@ -31,3 +33,5 @@ bool IsDarkPalette(const QPalette& palette);
 // `preferred` when it is readable on `background`, else black or white,
 // whichever stands out more. Example: white on white -> black.
 QColor ReadableOn(const QColor& preferred, const QColor& background);
+
+}  // namespace kalvit

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+namespace kalvit {
 namespace {
 
 int Clamp255(int value) { return std::clamp(value, 0, 255); }
@@ -43,3 +44,5 @@ QColor Darken(const QColor& color, int amount) {
   return QColor(Clamp255(color.red() - amount), Clamp255(color.green() - (amount - 2)), Clamp255(color.blue() - amount),
                 color.alpha());
 }
+
+}  // namespace kalvit

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+namespace kalvit {
+
 // Moves each of red, green and blue `percent` % of the way to 255, rounding
 // the step to the nearest whole number with ties to even, then clamps to
 // 0..255. Alpha is kept. Examples: Lighten(#808080, 50) = #C0C0C0
@@ -25,3 +27,5 @@ QColor Shade(const QColor& color, int percent);
 
 // One channel of Lighten: channel + round_half_even((255 - channel) * percent / 100).
 int LightenChannel(int channel, int percent);
+
+}  // namespace kalvit

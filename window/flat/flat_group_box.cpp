@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+namespace kalvit {
 namespace {
 
 // "&&" for every "&", so the base class sees no accelerator to grab.
@@ -53,3 +54,5 @@ void TFlatGroupBox::paintEvent(QPaintEvent* /*event*/) {
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
 }
+
+}  // namespace kalvit

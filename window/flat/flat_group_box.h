@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QString>
 
+namespace kalvit {
+
 // Filled with the window colour and outlined on all four sides by a 1-pixel
 // line in ColorBorder. The top edge runs at half the caption's height and is
 // broken behind the caption, which starts 10 pixels from the left edge with
@@ -45,3 +47,5 @@ class TFlatGroupBox : public QGroupBox {
   QString caption_;
   QColor colorBorder_{0xA0, 0x96, 0x83};
 };
+
+}  // namespace kalvit

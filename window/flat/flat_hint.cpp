@@ -15,6 +15,7 @@
 #include "window/flat/contrast.h"
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
 namespace {
 
 constexpr int kPointerOffset = 5;
@@ -233,3 +234,5 @@ bool TFlatHint::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace kalvit

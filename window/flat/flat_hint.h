@@ -15,6 +15,8 @@
 
 #include "window/flat/hint_timer.h"
 
+namespace kalvit {
+
 // Where a hint goes relative to the pointer, and so where its amber strip and
 // arrow are drawn.
 struct HintPlacement {
@@ -124,3 +126,5 @@ class TFlatHint : public QObject {
   std::function<QPoint()> pointerSource_;
   QRect screen_;
 };
+
+}  // namespace kalvit

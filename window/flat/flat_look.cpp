@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cmath>
 
+namespace kalvit {
 namespace {
 
 // The pictures, kept as XPM text (valid C): read without any image plugin.
@@ -64,3 +65,5 @@ QFont FormFont() {
   font.setPixelSize(FormFontPixelSize());
   return font;
 }
+
+}  // namespace kalvit

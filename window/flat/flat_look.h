@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPixmap>
 
+namespace kalvit {
+
 // The convert button's 16 x 16 glyph: a crimson (#972938) arrow pointing
 // right; the background colour, the colour of the bottom-left pixel, is
 // transparent.
@@ -24,3 +26,5 @@ QImage MainIconImage();
 QFont FormFont();
 // Family names FormFont() asks for, in order of preference.
 QStringList FormFontFamilies();
+
+}  // namespace kalvit

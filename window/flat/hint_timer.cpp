@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+namespace kalvit {
 namespace {
 
 class QtHintTimer final : public HintTimer {
@@ -26,3 +27,5 @@ class QtHintTimer final : public HintTimer {
 }  // namespace
 
 std::unique_ptr<HintTimer> MakeQtHintTimer() { return std::make_unique<QtHintTimer>(); }
+
+}  // namespace kalvit

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace kalvit {
+
 class HintTimer {
  public:
   virtual ~HintTimer() = default;
@@ -23,3 +25,5 @@ using HintTimerFactory = std::function<std::unique_ptr<HintTimer>()>;
 
 // Timers running on Qt's event loop.
 std::unique_ptr<HintTimer> MakeQtHintTimer();
+
+}  // namespace kalvit

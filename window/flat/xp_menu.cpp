@@ -11,6 +11,8 @@
 
 #include "window/flat/xp_style.h"
 
+namespace kalvit {
+
 TXPMenu::TXPMenu(QWidget* owner) : QObject(owner), owner_(owner), style_(std::make_unique<TXPStyle>()) {
   if (owner != nullptr) owner->installEventFilter(this);
 }
@@ -68,3 +70,5 @@ void TXPMenu::Restyle() {
     child->update();
   }
 }
+
+}  // namespace kalvit

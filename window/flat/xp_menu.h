@@ -11,6 +11,9 @@
 #include <memory>
 
 class QWidget;
+
+namespace kalvit {
+
 class TXPStyle;
 
 // At the owner's first activation the edits that sit directly on it (or on a
@@ -42,3 +45,5 @@ class TXPMenu : public QObject {
   QList<QPointer<QWidget>> restyledControls_;
   bool restyled_ = false;
 };
+
+}  // namespace kalvit

@@ -13,6 +13,8 @@
 #include "window/flat/contrast.h"
 #include "window/flat/flat_colors.h"
 
+namespace kalvit {
+
 QColor XPColors::EditFrame(const QPalette& palette, bool active) {
   return active ? Lighten(Highlight(palette), 60) : Darken(BtnFace(palette), 60);
 }
@@ -100,11 +102,10 @@ void TXPStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_PanelLineEdit:
       DrawEditFrame(option, painter);
       return;
-    case PE_FrameLineEdit:
-      return;  // drawn with the panel
-    case PE_FrameFocusRect:
-    case PE_FrameDefaultButton:
-      return;  // no focus rectangle, no default-button frame
+    case PE_FrameLineEdit:       // drawn with the panel
+    case PE_FrameFocusRect:      // no focus rectangle
+    case PE_FrameDefaultButton:  // no default-button frame
+      return;
     default:
       QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
@@ -193,3 +194,5 @@ void TXPStyle::DrawButtonLabel(const QStyleOption* option, QPainter* painter, co
                     button->text);
   painter->restore();
 }
+
+}  // namespace kalvit

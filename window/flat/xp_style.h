@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QProxyStyle>
 
+namespace kalvit {
+
 // System colours of the flat look, read from the palette at paint time:
 //   clBtnFace   = QPalette::Button  (the face of buttons, also the window colour)
 //   clHighlight = QPalette::Highlight
@@ -61,3 +63,5 @@ class TXPStyle : public QProxyStyle {
   static void DrawButtonFace(const QStyleOption* option, QPainter* painter);
   void DrawButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 };
+
+}  // namespace kalvit

@@ -3,9 +3,11 @@
 
 // Writes the program's icons as PNGs for the desktop's icon theme, and every
 // size as one block of pixels for the window (no image decoding at start-up):
-//   kalvit_icon_png OUTPUT_DIR SVG PIXELS_CPP
-// OUTPUT_DIR/kalvit-32.png is the classic 32 x 32 flask pixel for pixel; the
-// other sizes are the scalable flask (SVG) rendered at 16 to 256 pixels.
+//   kalvit_icon_png OUTPUT_DIR SVG PIXELS_CPP SIZE...
+// OUTPUT_DIR/kalvit-SIZE.png for each size: kalvit-32.png is the classic
+// 32 x 32 flask pixel for pixel, the other sizes are the scalable flask (SVG)
+// rendered at that size.
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,10 +21,10 @@
 
 #include "window/flat/flat_look.h"
 
+namespace kalvit {
 namespace {
 
 constexpr int kClassicSize = 32;
-constexpr int kRenderedSizes[] = {16, 22, 24, 48, 64, 128, 256};
 
 bool Save(const QImage& image, const QDir& directory, int size) {
   const QString path = directory.filePath(QStringLiteral("kalvit-%1.png").arg(size));
@@ -50,7 +52,7 @@ bool WritePixels(std::vector<QImage> images, const QString& path) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
   out << "// Written by kalvit_icon_png: the flask at every size, ARGB32 as _NET_WM_ICON holds it.\n"
-         "#include \"app/gui/icon_pixels.h\"\n\nconst uint32_t kWindowIcon[] = {";
+         "#include \"app/gui/icon_pixels.h\"\n\nnamespace kalvit {\n\nconst uint32_t kWindowIcon[] = {";
   size_t words = 0;
   for (const QImage& source : images) {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -62,15 +64,17 @@ bool WritePixels(std::vector<QImage> images, const QString& path) {
     }
     words += 2 + static_cast<size_t>(image.width()) * static_cast<size_t>(image.height());
   }
-  out << "\n};\nconst size_t kWindowIconWords = " << words << ";\n";
+  out << "\n};\nconst size_t kWindowIconWords = " << words << ";\n\n}  // namespace kalvit\n";
   return out.status() == QTextStream::Ok && file.flush();
 }
 
 }  // namespace
+}  // namespace kalvit
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR SVG PIXELS_CPP\n", argv[0]);
+  using namespace kalvit;
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR SVG PIXELS_CPP SIZE...\n", argv[0]);
     return 2;
   }
   QGuiApplication application(argc, argv);
@@ -80,10 +84,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 1;
   }
-  std::vector<QImage> sizes = {MainIconImage().convertToFormat(QImage::Format_ARGB32)};
-  bool written = Save(sizes.back(), directory, kClassicSize);
-  for (const int size : kRenderedSizes) {
-    sizes.push_back(Rendered(renderer, size));
+  std::vector<QImage> sizes;
+  bool written = true;
+  for (int at = 4; at < argc; ++at) {
+    bool isNumber = false;
+    const int size = QByteArray(argv[at]).toInt(&isNumber);
+    if (!isNumber || size < 1) {
+      std::fprintf(stderr, "not a size in pixels: %s\n", argv[at]);
+      return 2;
+    }
+    sizes.push_back(size == kClassicSize ? MainIconImage().convertToFormat(QImage::Format_ARGB32)
+                                         : Rendered(renderer, size));
     written = Save(sizes.back(), directory, size) && written;
   }
   if (!WritePixels(sizes, QString::fromLocal8Bit(argv[3]))) {
