@@ -25,6 +25,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TITLE = "Tervelo--华氏与摄氏换算 V1.0"
@@ -64,7 +65,7 @@ def keys(*names):
 
 
 def type_text(text):
-    xdotool("type", "--delay", "50", text)
+    xdotool("type", "--delay", "50", "--", text)
 
 
 def move_pointer(x, y):
@@ -90,18 +91,39 @@ def end(process, grace):
 class Program:
     """The program running on the current display."""
 
-    def __init__(self, path, accessible=False, extra_env=None):
+    def __init__(self, path, accessible=False, extra_env=None, record_errors=False):
+        """With `record_errors`, what the program writes to its standard
+        error is still shown, and kept line by line (errors_since)."""
         env = dict(os.environ, LC_ALL="C.UTF-8")
         if accessible:
             env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.update(extra_env or {})
         self.path = path
-        self.process = subprocess.Popen([path], env=env)
+        self.errors = []
+        self.process = subprocess.Popen([path], env=env, stderr=subprocess.PIPE if record_errors else None)
+        self._error_reader = None
+        if record_errors:
+            self._error_reader = threading.Thread(target=self._read_errors, daemon=True)
+            self._error_reader.start()
         self.window = None
         self._app = None
 
+    def _read_errors(self):
+        for line in self.process.stderr:
+            text = line.decode("utf-8", "replace")
+            sys.stderr.write(text)
+            self.errors.append(text.rstrip("\n"))
+
+    def errors_since(self, mark):
+        """The lines of standard error after the first `mark` ones (a mark
+        is len(program.errors) at the time)."""
+        return self.errors[mark:]
+
     def close(self):
         end(self.process, 5)
+        if self._error_reader is not None:
+            self._error_reader.join(5)
+            self.process.stderr.close()
 
     def __enter__(self):
         return self

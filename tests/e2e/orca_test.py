@@ -54,6 +54,13 @@ LOCK_PATH = f"/tmp/kalvit-orca-{os.getuid()}.lock"
 # Orca has nothing left to do when its log has been quiet this long.
 QUIET = 0.5
 
+# Qt waits 100 ms for the screen reader to take a key and then handles it
+# itself, writing this to its standard error; on a busy machine Orca can be
+# later than that.
+LATE_KEY = "QSpiApplication::keyEventError"
+# How often a move by words whose key Orca took late is made.
+MOVE_ATTEMPTS = 3
+
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s?\{")
 
 # The speech server's settings: its dummy output module, which synthesises
@@ -229,6 +236,10 @@ class Orca:
             raise AssertionError(f"{failure}; Orca said: {self.since(mark)}") from None
 
 
+def caret_of(obj):
+    return obj.queryText().caretOffset
+
+
 def answers(obj, timeout=SPOKEN_WITHIN):
     """Whether the program answers a question over the accessibility bus
     within `timeout` seconds (a program that spins does not)."""
@@ -271,7 +282,7 @@ class OrcaTest(unittest.TestCase):
         """Starts the program; returns its two boxes once Orca has spoken the
         Celsius box, which has the focus."""
         mark = self.orca.mark()
-        self.program = Program(KALVIT, accessible=True, extra_env=extra_env)
+        self.program = Program(KALVIT, accessible=True, extra_env=extra_env, record_errors=True)
         self.addCleanup(self.program.close)
         self.program.wait_for_window()
         celsius = self.program.wait_find("text", "摄氏")
@@ -366,35 +377,67 @@ class OrcaTest(unittest.TestCase):
     def test_4_moving_by_words_is_spoken_and_the_program_answers(self):
         print("\n[Ctrl+Left and Ctrl+Right in each box]", file=sys.stderr)
         celsius, fahrenheit = self.start()
-        self.step("End", lambda: keys("End"))
-        self.heard("End", ["Text unselected."])
-        # Each row: the box, the key, the word spoken (none where the caret
-        # cannot move on).
-        moves = [
-            (celsius, "ctrl+Left", "0"),
-            (celsius, "ctrl+Left", None),
-            (celsius, "ctrl+Right", "0"),
-            (celsius, "ctrl+Right", None),
-            (fahrenheit, "ctrl+Left", "40"),
-            (fahrenheit, "ctrl+Left", "-"),
-            (fahrenheit, "ctrl+Right", "-"),
-            (fahrenheit, "ctrl+Right", "40"),
+        # Each box's moves from the end of its text, one after the other, with
+        # the word spoken (none where the caret cannot move on).
+        boxes = [
+            (celsius, "Celsius", [("ctrl+Left", "0"), ("ctrl+Left", None), ("ctrl+Right", "0"), ("ctrl+Right", None)]),
+            (
+                fahrenheit,
+                "Fahrenheit",
+                [("ctrl+Left", "40"), ("ctrl+Left", "-"), ("ctrl+Right", "-"), ("ctrl+Right", "40")],
+            ),
         ]
-        for box, key, word in moves:
-            if box is fahrenheit and not has_focus(fahrenheit):
-                self.step("Alt+F, -40", lambda: keys("alt+f", "minus", "4", "0"))
-                self.heard("Alt+F, -40", ["华氏(F): text.", "4 ", "0 "])
-            name = "Celsius" if box is celsius else "Fahrenheit"
-            arrow = key.split("+")[1]
-            # Ctrl is held until Orca has spoken, as a hand holds it: Orca
-            # takes the move for a move by words only while Ctrl is down.
-            self.step(f"{name}: {key}", lambda: (xdotool("keydown", "ctrl"), xdotool("key", arrow)))
-            try:
-                self.heard(f"{name}: {key}", ["left control "] + ([word] if word else []))
-            finally:
-                xdotool("keyup", "ctrl")
-            self.assertTrue(answers(box), f"the program answers after {key} in the {name} box")
+        for box, name, moves in boxes:
+            if box is fahrenheit:
+                self.step("Alt+F", lambda: keys("alt+f"))
+                self.heard("Alt+F", ["华氏(F): text."])
+                self.step("-40", lambda: type_text("-40"))
+                wait_for(lambda: text_of(fahrenheit) == "-40", SPOKEN_WITHIN, "-40 in the Fahrenheit box")
+            for attempt in range(1, MOVE_ATTEMPTS + 1):
+                # Orca speaks a move by words after what the moves before it
+                # did; Home and End start every attempt the same way.
+                self.step(f"{name}: Home, End", lambda: keys("Home", "End"))
+                wait_for(lambda: caret_of(box) == len(text_of(box)), SPOKEN_WITHIN, "the caret at the end")
+                if self.moves_by_word(box, name, moves, last_try=attempt == MOVE_ATTEMPTS):
+                    break
+                print("  Orca took a key late: the moves once more", file=sys.stderr)
         self.assertEqual(text_of(fahrenheit), "-40")
+
+    def moves_by_word(self, box, name, moves, last_try):
+        """Makes each (key, word) of `moves` in turn: presses the key
+        (Ctrl+arrow) in `box` and checks that Orca speaks the word and that
+        the program still answers. Returns False instead of failing when Qt
+        gave up waiting for Orca to take a key (Orca, answering late, finds
+        the caret already moved and speaks a single character or nothing)
+        and `last_try` is false."""
+        for key, word in moves:
+            if not self.move_by_word(box, name, key, word, last_try):
+                return False
+        return True
+
+    def move_by_word(self, box, name, key, word, last_try):
+        """Presses `key` (Ctrl+arrow) in `box` and checks that Orca speaks
+        `word` and that the program still answers. Returns False instead of
+        failing when Qt gave up waiting for Orca to take the key (Orca,
+        answering late, finds the caret already moved and speaks a single
+        character or nothing) and `last_try` is false."""
+        errors = len(self.program.errors)
+        arrow = key.split("+")[1]
+        # Ctrl is held until Orca has spoken, as a hand holds it: Orca takes
+        # the move for a move by words only while Ctrl is down.
+        self.step(f"{name}: {key}", lambda: (xdotool("keydown", "ctrl"), xdotool("key", arrow)))
+        try:
+            self.heard(f"{name}: {key}", ["left control "] + ([word] if word else []))
+            spoken = True
+        except AssertionError:
+            late = any(LATE_KEY in line for line in self.program.errors_since(errors))
+            if last_try or not late:
+                raise
+            spoken = False
+        finally:
+            xdotool("keyup", "ctrl")
+        self.assertTrue(answers(box), f"the program answers after {key} in the {name} box")
+        return spoken
 
     def test_5_a_chinese_system_hears_its_own_ok(self):
         print("\n[A Chinese system: 1-2 and convert]", file=sys.stderr)
