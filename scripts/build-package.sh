@@ -48,14 +48,18 @@ esac
 flags() { dpkg-buildflags --get "$1"; }
 
 # A whole build every time: blhc needs every compile line, and nothing is
-# left over from an earlier configuration.
+# left over from an earlier configuration. Without precompiled headers: a
+# file compiled with them gets other debugging data than one compiled
+# without, and so the program another build ID, and whether the compiler
+# takes the precompiled file is its own choice (it falls back to the
+# headers without a word when it finds none); about 15% longer on 3 cores.
 rm -rf "$build"
 mkdir -p "$build" "$out"
 {
   # blhc reads a build log from dpkg-buildpackage's architecture line on.
   echo "dpkg-buildpackage: info: host architecture $arch"
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-    -DKALVIT_TESTS=OFF -DKALVIT_WERROR=ON \
+    -DKALVIT_TESTS=OFF -DKALVIT_WERROR=ON -DKALVIT_PCH=OFF \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
   # Every compile and link line in full, for blhc.

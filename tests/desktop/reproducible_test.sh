@@ -62,6 +62,33 @@ fi
 (umask 077
  build second "$root" env LOCPATH="$work/locale" LC_ALL=fr_FR.UTF-8 TZ=Asia/Shanghai faketime -f +400d)
 
+# Where two build trees part: the sections of each program that differ, and
+# the objects that differ (leaving out the link-time optimised ones, whose
+# section names carry a random number and never match).
+compare_builds() { # BUILD_ONE BUILD_TWO
+  local program object
+  for program in app/gui/kalvit app/convert/kalvit-convert app/launcher/bin/kalvit; do
+    [[ -f $1/$program && -f $2/$program ]] || continue
+    cmp -s "$1/$program" "$2/$program" && continue
+    echo "$program (unstripped) differs in:"
+    diff <(section_sums "$1/$program") <(section_sums "$2/$program") | sed -n 's/^> /  /p' || true
+  done
+  (cd "$1" && find . -name '*.o' | sort) | while read -r object; do
+    readelf -S -W "$1/$object" 2>/dev/null | grep -q '\.gnu\.lto_' && continue
+    cmp -s "$1/$object" "$2/$object" || echo "object differs: $object"
+  done
+}
+
+# One line per section of an ELF file: its name and the checksum of its
+# contents (as readelf shows them in hex).
+section_sums() { # FILE
+  local name
+  readelf -S -W "$1" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p' | while read -r name; do
+    [[ -n $name && $name != NULL ]] || continue
+    echo "$name $(readelf -x "$name" "$1" 2>/dev/null | cksum)"
+  done
+}
+
 first=$(echo "$work"/first/*.deb)
 second=$(echo "$work"/second/*.deb)
 if ! cmp "$first" "$second"; then
@@ -73,6 +100,7 @@ if ! cmp "$first" "$second"; then
   dpkg-deb -R "$first" "$work/x1"
   dpkg-deb -R "$second" "$work/x2"
   diff -r "$work/x1" "$work/x2" || true
+  compare_builds "$one/build/package" "$two/build/package"
   fail "the two packages differ"
 fi
 echo "identical: $(basename "$first"), $(stat -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16)"
